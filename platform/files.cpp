@@ -1,12 +1,45 @@
 #include "platform/files.h"
 
-#include <cstdio>
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace pf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeAll(int fd, const std::string& content) {
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Makes a rename in the folder durable.
+void syncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
 
 Files::Files(std::string resourceDir, std::string documentsDir)
     : resourceDir_(std::move(resourceDir)), documentsDir_(std::move(documentsDir)) {}
@@ -14,12 +47,12 @@ Files::Files(std::string resourceDir, std::string documentsDir)
 std::string Files::path(const std::string& name, BaseDir dir) const {
   const std::string& base = dir == BaseDir::Resource ? resourceDir_ : documentsDir_;
   if (base.empty()) return name;
-  return (std::filesystem::path(base) / name).string();
+  return (fs::path(base) / name).string();
 }
 
 bool Files::exists(const std::string& name, BaseDir dir) const {
   std::error_code ec;
-  return std::filesystem::is_regular_file(path(name, dir), ec);
+  return fs::is_regular_file(path(name, dir), ec);
 }
 
 std::optional<std::string> Files::read(const std::string& name, BaseDir dir) const {
@@ -27,32 +60,67 @@ std::optional<std::string> Files::read(const std::string& name, BaseDir dir) con
   if (!in) return std::nullopt;
   std::ostringstream s;
   s << in.rdbuf();
-  return s.str();
+  if (in.bad()) return std::nullopt;
+  return std::move(s).str();
 }
 
 bool Files::write(const std::string& name, const std::string& content) {
-  std::ofstream out(path(name, BaseDir::Documents), std::ios::binary | std::ios::trunc);
-  out << content;
-  return static_cast<bool>(out);
+  const fs::path target = path(name, BaseDir::Documents);
+  const fs::path folder = target.parent_path();
+  std::error_code ec;
+  if (!folder.empty()) fs::create_directories(folder, ec);
+
+  // The temporary file sits beside the target so that the rename stays in one file system.
+  std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> tmp(tmpl.begin(), tmpl.end());
+  tmp.push_back('\0');
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    ::unlink(tmp.data());
+    return false;
+  }
+  ::chmod(tmp.data(), 0644);
+  if (simulateCrashBeforeRename) return false;
+  if (::rename(tmp.data(), target.c_str()) != 0) {
+    ::unlink(tmp.data());
+    return false;
+  }
+  syncFolder(folder);
+  return true;
 }
 
 bool Files::rename(const std::string& from, const std::string& to) {
   std::error_code ec;
-  std::filesystem::rename(path(from, BaseDir::Documents), path(to, BaseDir::Documents), ec);
+  fs::rename(path(from, BaseDir::Documents), path(to, BaseDir::Documents), ec);
   return !ec;
 }
 
 bool Files::remove(const std::string& name) {
   std::error_code ec;
-  return std::filesystem::remove(path(name, BaseDir::Documents), ec);
+  return fs::remove(path(name, BaseDir::Documents), ec);
 }
 
 std::string defaultDocumentsDir() {
+  // SDL makes the folder: $XDG_DATA_HOME/pirrowen2/, else ~/.local/share/pirrowen2/.
+  if (char* pref = SDL_GetPrefPath("", "pirrowen2")) {
+    std::string dir = pref;
+    SDL_free(pref);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+  }
   const char* home = std::getenv("HOME");
-  std::filesystem::path p = std::filesystem::path(home ? home : ".") / ".local/share/pirrowen2";
+  fs::path dir = fs::path(home ? home : ".") / ".local" / "share" / "pirrowen2";
   std::error_code ec;
-  std::filesystem::create_directories(p, ec);
-  return p.string();
+  fs::create_directories(dir, ec);
+  return dir.string();
+}
+
+bool isPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 }  // namespace pf

@@ -1,28 +1,242 @@
 #include "platform/network.h"
 
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
 #include "platform/runtime.h"
 
 namespace pf {
 
 namespace {
-class NoNetwork : public Network {
+
+using Clock = std::chrono::steady_clock;
+
+int msUntil(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+struct AddrList {
+  addrinfo* head = nullptr;
+  ~AddrList() {
+    if (head) freeaddrinfo(head);
+  }
+};
+
+// Resolves host:port, giving up at the deadline. A name lookup can hang well past any
+// time-out, so it runs on a thread of its own that is left to finish by itself.
+bool resolve(const std::string& host, int port, Clock::time_point deadline, AddrList& out) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  const std::string service = std::to_string(port);
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &out.head) == 0) return true;
+
+  struct Lookup {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, abandoned = false;
+    addrinfo* result = nullptr;
+  };
+  auto lookup = std::make_shared<Lookup>();
+  hints.ai_flags = AI_NUMERICSERV;
+  std::thread([lookup, host, service, hints] {
+    addrinfo* result = nullptr;
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &result) != 0) result = nullptr;
+    std::lock_guard lock(lookup->m);
+    if (lookup->abandoned) {
+      if (result) freeaddrinfo(result);
+      return;
+    }
+    lookup->result = result;
+    lookup->done = true;
+    lookup->cv.notify_one();
+  }).detach();
+  std::unique_lock lock(lookup->m);
+  if (!lookup->cv.wait_until(lock, deadline, [&] { return lookup->done; })) {
+    lookup->abandoned = true;
+    return false;
+  }
+  out.head = lookup->result;
+  return out.head != nullptr;
+}
+
+bool connectOne(const addrinfo& a, Clock::time_point deadline) {
+  int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+  if (fd < 0) return false;
+  bool open = ::connect(fd, a.ai_addr, a.ai_addrlen) == 0;
+  if (!open && errno == EINPROGRESS) {
+    pollfd p{fd, POLLOUT, 0};
+    int n;
+    do n = ::poll(&p, 1, msUntil(deadline));
+    while (n < 0 && errno == EINTR);
+    int err = 0;
+    socklen_t len = sizeof err;
+    open = n == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+  }
+  ::close(fd);
+  return open;
+}
+
+bool tcpProbe(const std::string& host, int port, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  AddrList addrs;
+  if (!resolve(host, port, deadline, addrs)) return false;
+  for (const addrinfo* a = addrs.head; a && msUntil(deadline) > 0; a = a->ai_next)
+    if (connectOne(*a, deadline)) return true;
+  return false;
+}
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+class CurlNetwork : public Network {
  public:
-  explicit NoNetwork(Runtime& rt) : rt_(rt) {}
-  void request(const std::string&, NetworkListener fn) override { fail(std::move(fn)); }
-  void download(const std::string&, const std::string&, NetworkListener fn) override { fail(std::move(fn)); }
-  bool tcpConnect(const std::string&, int, int) override { return false; }
-  int pending() const override { return 0; }
+  explicit CurlNetwork(Runtime& rt) : rt_(rt), multi_(curl_multi_init()) {
+    poller_ = rt_.addPoller([this] { poll(); });
+  }
+  ~CurlNetwork() override {
+    rt_.removePoller(poller_);
+    for (auto& [easy, t] : live_) {
+      curl_multi_remove_handle(multi_, easy);
+      curl_easy_cleanup(easy);
+    }
+    curl_multi_cleanup(multi_);
+  }
+
+  void request(const std::string& url, NetworkListener fn) override { start(url, {}, std::move(fn)); }
+
+  void download(const std::string& url, const std::string& documentsName, NetworkListener fn) override {
+    if (!isPlainName(documentsName)) return fail(std::move(fn), documentsName);
+    start(url, documentsName, std::move(fn));
+  }
+
+  bool tcpConnect(const std::string& host, int port, int timeoutMs) override {
+    return tcpProbe(host, port, timeoutMs);
+  }
+
+  int pending() const override { return static_cast<int>(live_.size() + due_.size()); }
+
+  void poll() override {
+    auto ready = std::move(due_);
+    due_.clear();
+    if (!live_.empty()) {
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        ready.push_back(finish(msg->easy_handle, msg->data.result));
+      }
+    }
+    // A listener may start new requests; they are picked up by a later poll.
+    for (auto& [fn, event] : ready)
+      if (fn) fn(event);
+  }
 
  private:
-  void fail(NetworkListener fn) {
-    rt_.post([fn = std::move(fn)] {
-      if (fn) fn(NetworkEvent{true, -1, {}});
-    });
+  struct Transfer {
+    NetworkListener fn;
+    std::string body;
+    std::string saveAs;  // download: the documents file
+  };
+  using Done = std::pair<NetworkListener, NetworkEvent>;
+
+  void start(const std::string& url, std::string saveAs, NetworkListener fn) {
+    CURL* easy = curl_easy_init();
+    auto t = std::make_unique<Transfer>(Transfer{std::move(fn), {}, std::move(saveAs)});
+    if (!easy) return fail(std::move(t->fn), t->saveAs);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "pirrowen2");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+      curl_easy_cleanup(easy);
+      return fail(std::move(t->fn), t->saveAs);
+    }
+    live_.emplace(easy, std::move(t));
   }
+
+  // A request that could not even start fails like one that got no answer.
+  void fail(NetworkListener fn, std::string response) {
+    due_.emplace_back(std::move(fn), NetworkEvent{true, -1, std::move(response)});
+  }
+
+  Done finish(CURL* easy, CURLcode result) {
+    auto node = live_.extract(easy);
+    Transfer& t = *node.mapped();
+    long status = -1;
+    if (result == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi_, easy);
+    curl_easy_cleanup(easy);
+
+    NetworkEvent event;
+    event.isError = result != CURLE_OK;
+    event.status = event.isError ? -1 : status;
+    if (t.saveAs.empty()) {
+      event.response = std::move(t.body);
+    } else {
+      event.response = t.saveAs;
+      if (!event.isError && status / 100 == 2 && !rt_.files().write(t.saveAs, t.body)) event.isError = true;
+    }
+    return {std::move(t.fn), std::move(event)};
+  }
+
   Runtime& rt_;
+  CURLM* multi_;
+  int poller_ = 0;
+  std::map<CURL*, std::unique_ptr<Transfer>> live_;
+  std::vector<Done> due_;  // failed before a transfer could start
 };
+
 }  // namespace
 
-std::unique_ptr<Network> makeNetwork(Runtime& rt) { return std::make_unique<NoNetwork>(rt); }
+std::unique_ptr<Network> makeNetwork(Runtime& rt) {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)ready;
+  return std::make_unique<CurlNetwork>(rt);
+}
+
+std::string percentEncode(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (unsigned char c : value) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
 
 }  // namespace pf

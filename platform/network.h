@@ -1,0 +1,61 @@
+// HTTP on the event loop and the TCP connectivity probe.
+//
+// Requests run on libcurl's multi interface, which the runtime polls once a frame; a
+// listener only ever runs from that poll, so completions arrive on the event loop, in a
+// frame after the call that started them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+class Runtime;
+
+struct NetworkEvent {
+  bool isError = false;  // no answer at all (refused, time-out, bad address)
+  long status = -1;      // HTTP status, -1 without an answer
+  std::string response;  // body (download: the saved file name)
+};
+using NetworkListener = std::function<void(const NetworkEvent&)>;
+
+struct NetworkSettings {
+  std::string probeHost = "example.com";  // any well-known host that answers on port 80
+  int probePort = 80;
+  int probeTimeoutMs = 3000;
+  long connectTimeoutMs = 10000;
+  long totalTimeoutMs = 30000;
+  // The maker's web site that the game's feed and log addresses start with (the game
+  // fills it in; tests point it, like the probe, at loopback).
+  std::string siteBase;
+};
+
+class Network {
+ public:
+  virtual ~Network() = default;
+  NetworkSettings settings;
+  // An asynchronous GET; the listener runs on the event loop in a later frame.
+  virtual void request(const std::string& url, NetworkListener fn) = 0;
+  // Downloads a URL into a documents file; the listener runs on the event loop. The file
+  // is replaced (atomically) only by a complete answer with a 2xx status; a name that is
+  // not a plain file name fails as an error without a request.
+  virtual void download(const std::string& url, const std::string& documentsName, NetworkListener fn) = 0;
+  // Blocks until a TCP connection to host:port opens (true) or fails or times out (false).
+  virtual bool tcpConnect(const std::string& host, int port, int timeoutMs) = 0;
+  // The connectivity probe: tcpConnect with the probe settings.
+  bool probe() { return tcpConnect(settings.probeHost, settings.probePort, settings.probeTimeoutMs); }
+  // Requests whose listener has not run yet.
+  virtual int pending() const = 0;
+  // Moves the transfers on and runs the listeners of those that ended; the runtime's
+  // poller calls it once a frame.
+  virtual void poll() = 0;
+};
+
+std::unique_ptr<Network> makeNetwork(Runtime& rt);
+
+// A value percent-encoded for a query string: every byte but A-Z a-z 0-9 - . _ ~ as %XX.
+std::string percentEncode(std::string_view value);
+
+}  // namespace pf
