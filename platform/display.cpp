@@ -1,0 +1,322 @@
+#include "platform/display.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime.h"
+
+namespace pf {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+}
+
+void Bounds::add(float px, float py) {
+  if (empty) {
+    xMin = xMax = px;
+    yMin = yMax = py;
+    empty = false;
+    return;
+  }
+  xMin = std::min(xMin, px);
+  xMax = std::max(xMax, px);
+  yMin = std::min(yMin, py);
+  yMax = std::max(yMax, py);
+}
+
+void Bounds::add(const Bounds& b) {
+  if (b.empty) return;
+  add(b.xMin, b.yMin);
+  add(b.xMax, b.yMax);
+}
+
+Affine Affine::operator*(const Affine& o) const {
+  Affine r;
+  r.a = a * o.a + c * o.b;
+  r.b = b * o.a + d * o.b;
+  r.c = a * o.c + c * o.d;
+  r.d = b * o.c + d * o.d;
+  r.tx = a * o.tx + c * o.ty + tx;
+  r.ty = b * o.tx + d * o.ty + ty;
+  return r;
+}
+
+Affine Affine::inverse() const {
+  float det = a * d - b * c;
+  Affine r;
+  if (std::fabs(det) < 1e-12f) return Affine{0, 0, 0, 0, 0, 0};
+  float inv = 1.0f / det;
+  r.a = d * inv;
+  r.b = -b * inv;
+  r.c = -c * inv;
+  r.d = a * inv;
+  r.tx = -(r.a * tx + r.c * ty);
+  r.ty = -(r.b * tx + r.d * ty);
+  return r;
+}
+
+// ---------------------------------------------------------------- DisplayObject
+
+void DisplayObject::markRemoved() {
+  removed_ = true;
+  if (auto* g = dynamic_cast<Group*>(this)) {
+    for (auto& c : g->children_) c->markRemoved();
+  }
+}
+
+void DisplayObject::removeSelf() {
+  if (removed_) return;
+  if (parent_) {
+    auto keep = parent_->detach(*this);
+    markRemoved();
+    if (runtime_ && keep) runtime_->bury(std::move(keep));
+  } else {
+    markRemoved();
+  }
+}
+
+void DisplayObject::toFront() {
+  if (!parent_) return;
+  parent_->insert(-1, *this);
+}
+
+void DisplayObject::toBack() {
+  if (!parent_) return;
+  parent_->insert(1, *this);
+}
+
+Affine DisplayObject::localTransform() const {
+  float r = rotation * kDegToRad;
+  float cs = std::cos(r), sn = std::sin(r);
+  Affine t;
+  t.a = cs * xScale;
+  t.b = sn * xScale;
+  t.c = -sn * yScale;
+  t.d = cs * yScale;
+  t.tx = x;
+  t.ty = y;
+  return t;
+}
+
+Affine DisplayObject::contentTransform() const {
+  Affine t = localTransform();
+  for (const Group* p = parent_; p; p = p->parent_) t = p->localTransform() * t;
+  return t;
+}
+
+Point DisplayObject::contentToLocal(float cx, float cy) const { return contentTransform().inverse().apply(cx, cy); }
+
+Bounds DisplayObject::localBox() const {
+  Bounds b;
+  float w = width(), h = height();
+  b.add(-anchorX * w, -anchorY * h);
+  b.add((1 - anchorX) * w, (1 - anchorY) * h);
+  return b;
+}
+
+Bounds DisplayObject::contentBounds() const {
+  Bounds out;
+  if (auto* g = dynamic_cast<const Group*>(this)) {
+    for (auto& c : g->children()) out.add(c->contentBounds());
+    return out;
+  }
+  Bounds lb = localBox();
+  if (lb.empty) return out;
+  Affine t = contentTransform();
+  for (auto [px, py] : {std::pair{lb.xMin, lb.yMin}, {lb.xMax, lb.yMin}, {lb.xMin, lb.yMax}, {lb.xMax, lb.yMax}}) {
+    Point p = t.apply(px, py);
+    out.add(p.x, p.y);
+  }
+  return out;
+}
+
+bool DisplayObject::hits(float cx, float cy) const {
+  Bounds lb = localBox();
+  if (lb.empty) return false;
+  Point p = contentToLocal(cx, cy);
+  return p.x >= lb.xMin && p.x <= lb.xMax && p.y >= lb.yMin && p.y <= lb.yMax;
+}
+
+bool DisplayObject::effectivelyVisible() const {
+  for (const DisplayObject* o = this; o; o = o->parent_) {
+    if (!o->isVisible || o->alpha <= 0) return false;
+  }
+  return true;
+}
+
+float DisplayObject::effectiveAlpha() const {
+  float a = 1;
+  for (const DisplayObject* o = this; o; o = o->parent_) a *= o->alpha;
+  return a;
+}
+
+// ---------------------------------------------------------------- Group
+
+void Group::adopt(std::shared_ptr<DisplayObject> obj, int index) {
+  obj->parent_ = this;
+  obj->runtime_ = runtime_;
+  // Children made before this group joined a runtime learn it now.
+  std::vector<DisplayObject*> stack{obj.get()};
+  while (!stack.empty()) {
+    DisplayObject* o = stack.back();
+    stack.pop_back();
+    o->runtime_ = runtime_;
+    if (auto* g = dynamic_cast<Group*>(o))
+      for (auto& c : g->children_) stack.push_back(c.get());
+  }
+  if (index < 1 || index > numChildren()) {
+    children_.push_back(std::move(obj));
+  } else {
+    children_.insert(children_.begin() + (index - 1), std::move(obj));
+  }
+}
+
+std::shared_ptr<DisplayObject> Group::detach(DisplayObject& obj) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == &obj; });
+  if (it == children_.end()) return nullptr;
+  auto keep = std::move(*it);
+  children_.erase(it);
+  keep->parent_ = nullptr;
+  return keep;
+}
+
+void Group::insert(int index, DisplayObject& obj) {
+  if (&obj == this || obj.removed()) return;
+  // A group cannot go inside its own descendants.
+  for (Group* p = this; p; p = p->parent_)
+    if (p == &obj) return;
+  std::shared_ptr<DisplayObject> keep;
+  if (obj.parent_) {
+    keep = obj.parent_->detach(obj);
+  } else {
+    keep = obj.shared_from_this();
+  }
+  adopt(std::move(keep), index);
+}
+
+DisplayObject* Group::child(int index) const {
+  if (index < 1 || index > numChildren()) return nullptr;
+  return children_[static_cast<std::size_t>(index - 1)].get();
+}
+
+int Group::indexOf(const DisplayObject& obj) const {
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == &obj) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void Group::clear() {
+  while (!children_.empty()) children_.back()->removeSelf();
+}
+
+// ---------------------------------------------------------------- Image, Sprite, Text, shapes
+
+float Image::width() const {
+  if (w_ > 0 || !runtime_) return w_;
+  return runtime_->imageSize(path, baseDir).x;
+}
+
+float Image::height() const {
+  if (h_ > 0 || !runtime_) return h_;
+  return runtime_->imageSize(path, baseDir).y;
+}
+
+Sprite::Sprite(ImageSheet sh, std::vector<SpriteSequence> seqs, float w, float h)
+    : BoxObject(Kind::Sprite, w > 0 ? w : static_cast<float>(sh.frameWidth), h > 0 ? h : static_cast<float>(sh.frameHeight)),
+      sheet(std::move(sh)), sequences(std::move(seqs)) {
+  if (sequences.empty()) sequences.push_back({"default", 1, std::max(1, sheet.numFrames), 1000, 0});
+  seq_ = sequences.front().name;
+}
+
+const SpriteSequence* Sprite::current() const {
+  for (auto& s : sequences)
+    if (s.name == seq_) return &s;
+  return sequences.empty() ? nullptr : &sequences.front();
+}
+
+void Sprite::setSequence(const std::string& n) {
+  for (auto& s : sequences) {
+    if (s.name == n) {
+      seq_ = n;
+      frame_ = 1;
+      playing_ = false;
+      return;
+    }
+  }
+}
+
+void Sprite::play() {
+  if (playing_) return;
+  playing_ = true;
+  needStart_ = true;
+}
+
+void Sprite::pause() { playing_ = false; }
+
+void Sprite::setFrame(int f) {
+  const SpriteSequence* s = current();
+  int n = s ? s->count : 1;
+  frame_ = std::clamp(f, 1, std::max(1, n));
+  needStart_ = true;
+}
+
+int Sprite::sheetFrame() const {
+  const SpriteSequence* s = current();
+  return (s ? s->start : 1) + frame_ - 1;
+}
+
+void Sprite::update(double nowMs) {
+  if (!playing_) return;
+  const SpriteSequence* s = current();
+  if (!s || s->count <= 1) return;
+  double perFrame = std::max(1.0, s->time / s->count);
+  if (needStart_) {
+    // The current frame counts from now.
+    startMs_ = nowMs - (frame_ - 1) * perFrame;
+    needStart_ = false;
+  }
+  double elapsed = nowMs - startMs_;
+  auto step = static_cast<long long>(elapsed / perFrame);
+  long long loops = step / s->count;
+  if (s->loopCount > 0 && loops >= s->loopCount) {
+    frame_ = s->count;
+    playing_ = false;
+    return;
+  }
+  frame_ = static_cast<int>(step % s->count) + 1;
+}
+
+float Text::width() const {
+  if (boxWidth > 0) return boxWidth;
+  return runtime_ ? const_cast<Runtime*>(runtime_)->measureText(*this).x : 0;
+}
+
+float Text::height() const {
+  if (boxHeight > 0) return boxHeight;
+  return runtime_ ? const_cast<Runtime*>(runtime_)->measureText(*this).y : 0;
+}
+
+bool Circle::hits(float cx, float cy) const {
+  Point p = contentToLocal(cx, cy);
+  float ox = (0.5f - anchorX) * w_, oy = (0.5f - anchorY) * h_;
+  float dx = p.x - ox, dy = p.y - oy;
+  return dx * dx + dy * dy <= radius * radius;
+}
+
+Line::Line(float x1, float y1, float x2, float y2) : DisplayObject(Kind::Line), x0_(x1), y0_(y1) {
+  x = x1;
+  y = y1;
+  strokeWidth = 1;
+  stroke = {1, 1, 1, 1};
+  points = {{0, 0}, {x2 - x1, y2 - y1}};
+}
+
+void Line::append(float px, float py) { points.push_back({px - x0_, py - y0_}); }
+
+Bounds Line::localBox() const {
+  Bounds b;
+  for (auto& p : points) b.add(p.x, p.y);
+  return b;
+}
+
+}  // namespace pf

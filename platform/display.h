@@ -1,0 +1,385 @@
+// The display tree: groups, images, sprites, text and shapes in content coordinates.
+//
+// Parents own their children. Everyone else holds a Ref, which reads as empty once the
+// object has been removed, so work done through a stale Ref is a harmless no-op.
+// Creation order is drawing order; child indices count from 1.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/task.h"
+
+namespace pf {
+
+class Runtime;
+class Group;
+class DisplayObject;
+
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const Color&) const = default;
+};
+
+struct Point {
+  float x = 0, y = 0;
+};
+
+struct Bounds {
+  float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  bool empty = true;
+  float width() const { return empty ? 0 : xMax - xMin; }
+  float height() const { return empty ? 0 : yMax - yMin; }
+  bool contains(float x, float y) const { return !empty && x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+  void add(float x, float y);
+  void add(const Bounds& b);
+};
+
+// 2D affine transform: [a c tx; b d ty].
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Point apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+  Affine operator*(const Affine& o) const;  // this after o
+  Affine inverse() const;
+};
+
+// A fill: a plain colour or a linear gradient between two colours.
+struct Paint {
+  enum class Kind { Solid, Gradient };
+  enum class Direction { Down, Up, Right, Left };
+  Kind kind = Kind::Solid;
+  Color color;
+  Color to;  // gradient's second colour
+  Direction direction = Direction::Down;
+  static Paint gradient(Color from, Color to, Direction dir = Direction::Down) {
+    Paint p;
+    p.kind = Kind::Gradient;
+    p.color = from;
+    p.to = to;
+    p.direction = dir;
+    return p;
+  }
+};
+
+enum class BaseDir { Resource, Documents };
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchEvent {
+  TouchPhase phase = TouchPhase::Began;
+  float x = 0, y = 0;            // content coordinates
+  float xStart = 0, yStart = 0;  // where the touch began
+  int id = 0;
+  DisplayObject* target = nullptr;  // the object whose listener is called
+};
+
+// A touch listener reports true when it handled the touch, which stops it.
+using TouchListener = std::function<bool(const TouchEvent&)>;
+
+template <class T>
+class Ref;
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+ public:
+  enum class Kind { Group, Image, Sprite, Text, Rect, RoundedRect, Circle, Line };
+
+  explicit DisplayObject(Kind k) : kind_(k) {}
+  virtual ~DisplayObject() = default;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  Kind kind() const { return kind_; }
+  bool isGroup() const { return kind_ == Kind::Group; }
+
+  // Placement. (x, y) is where the anchor point sits in the parent; scale and rotation
+  // (degrees, clockwise) turn about it. Groups ignore their anchor.
+  float x = 0, y = 0;
+  float xScale = 1, yScale = 1;
+  float rotation = 0;
+  float alpha = 1;
+  float anchorX = 0.5f, anchorY = 0.5f;
+  bool isVisible = true;
+  bool isHitTestable = false;  // hittable also while invisible
+
+  Paint fill;           // colour of shapes and text; tint of images and sprites
+  Color stroke{0, 0, 0, 1};
+  float strokeWidth = 0;
+
+  void setFillColor(float r, float g, float b, float a = 1) { fill = Paint{Paint::Kind::Solid, {r, g, b, a}}; }
+  void setFillGradient(Color from, Color to, Paint::Direction dir = Paint::Direction::Down) {
+    fill = Paint::gradient(from, to, dir);
+  }
+  void setStrokeColor(float r, float g, float b, float a = 1) { stroke = {r, g, b, a}; }
+  void scale(float sx, float sy) { xScale *= sx; yScale *= sy; }
+  void translate(float dx, float dy) { x += dx; y += dy; }
+
+  // Fields that the game hangs on display objects.
+  std::string id;
+  std::string type;
+  std::string name;
+  std::function<void()> exec;
+  bool hasbutton = false;
+  bool isBitmapText = false;
+  TaskRef pesttimer, bombtimer, lightuptimer;
+  float origy = 0;
+  TouchListener touch;
+
+  // Tree.
+  Group* parent() const { return parent_; }
+  Runtime* runtime() const { return runtime_; }
+  bool removed() const { return removed_; }
+  // Detaches the object and everything under it. Handles to any of them read as empty
+  // from now on; transitions on them stop without completing.
+  void removeSelf();
+  void toFront();
+  void toBack();
+
+  // Size of the object's own box before its transform (0 for groups).
+  virtual float width() const { return 0; }
+  virtual float height() const { return 0; }
+
+  // The transform from this object's local space to its parent's.
+  Affine localTransform() const;
+  // The transform from local space to content coordinates.
+  Affine contentTransform() const;
+  Point localToContent(float lx, float ly) const { return contentTransform().apply(lx, ly); }
+  Point contentToLocal(float cx, float cy) const;
+  // The object's box in content coordinates (a group: the union of its children's).
+  Bounds contentBounds() const;
+  float contentWidth() const { return contentBounds().width(); }
+  float contentHeight() const { return contentBounds().height(); }
+
+  // The box in local coordinates, anchor included (empty for groups).
+  virtual Bounds localBox() const;
+  // True when the content point lies on this object (groups are never hit themselves).
+  virtual bool hits(float cx, float cy) const;
+  // Visible and not transparent all the way up to the stage.
+  bool effectivelyVisible() const;
+  float effectiveAlpha() const;
+
+  template <class T = DisplayObject>
+  Ref<T> ref();
+
+ protected:
+  friend class Group;
+  friend class Runtime;
+  void markRemoved();
+  Kind kind_;
+  Group* parent_ = nullptr;
+  Runtime* runtime_ = nullptr;
+  bool removed_ = false;
+};
+
+// A weak handle to a display object.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T& obj) : p_(std::static_pointer_cast<T>(obj.shared_from_this())) {}
+  Ref(T* obj) {
+    if (obj) p_ = std::static_pointer_cast<T>(obj->shared_from_this());
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : p_(o.weak()) {}
+
+  // The object, or nullptr once it has been removed.
+  T* get() const {
+    auto s = p_.lock();
+    return (s && !s->removed()) ? s.get() : nullptr;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() { p_.reset(); }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* o) const { return get() == o; }
+  const std::weak_ptr<T>& weak() const { return p_; }
+
+  template <class U>
+  Ref<U> as() const {
+    auto s = p_.lock();
+    Ref<U> r;
+    if (auto u = std::dynamic_pointer_cast<U>(s)) r = Ref<U>(u.get());
+    return r;
+  }
+
+ private:
+  std::weak_ptr<T> p_;
+};
+
+template <class T>
+Ref<T> DisplayObject::ref() {
+  return Ref<T>(static_cast<T*>(this));
+}
+
+class Group : public DisplayObject {
+ public:
+  Group() : DisplayObject(Kind::Group) {}
+
+  // Makes a child at the end of the drawing order (on top).
+  template <class T, class... A>
+  T& add(A&&... args) {
+    auto obj = std::make_shared<T>(std::forward<A>(args)...);
+    T& r = *obj;
+    adopt(std::move(obj), -1);
+    return r;
+  }
+  // Makes a child at a 1-based position.
+  template <class T, class... A>
+  T& addAt(int index, A&&... args) {
+    auto obj = std::make_shared<T>(std::forward<A>(args)...);
+    T& r = *obj;
+    adopt(std::move(obj), index);
+    return r;
+  }
+  // Moves an object (from wherever it is) into this group, at the end or at a 1-based position.
+  void insert(DisplayObject& obj) { insert(-1, obj); }
+  void insert(int index, DisplayObject& obj);
+
+  int numChildren() const { return static_cast<int>(children_.size()); }
+  // The child at a 1-based index, or nullptr.
+  DisplayObject* child(int index) const;
+  // 1-based index of a child, 0 when it is not a child.
+  int indexOf(const DisplayObject& obj) const;
+  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+  // Removes every child.
+  void clear();
+
+  bool hits(float, float) const override { return false; }
+  Bounds localBox() const override { return {}; }
+
+ private:
+  friend class DisplayObject;
+  friend class Runtime;
+  void adopt(std::shared_ptr<DisplayObject> obj, int index);
+  std::shared_ptr<DisplayObject> detach(DisplayObject& obj);
+  std::vector<std::shared_ptr<DisplayObject>> children_;
+};
+
+// A shape or image with a box of its own.
+class BoxObject : public DisplayObject {
+ public:
+  BoxObject(Kind k, float w, float h) : DisplayObject(k), w_(w), h_(h) {}
+  float width() const override { return w_; }
+  float height() const override { return h_; }
+  void setSize(float w, float h) {
+    w_ = w;
+    h_ = h;
+  }
+
+ protected:
+  float w_, h_;
+};
+
+// An image file drawn at a given size. A missing file draws nothing.
+class Image : public BoxObject {
+ public:
+  // Size 0 by 0 means the file's own size in content units.
+  Image(std::string path, float w = 0, float h = 0, BaseDir dir = BaseDir::Resource)
+      : BoxObject(Kind::Image, w, h), path(std::move(path)), baseDir(dir) {}
+  std::string path;
+  BaseDir baseDir;
+  float width() const override;
+  float height() const override;
+};
+
+// One row of equal frames in one image file.
+struct ImageSheet {
+  std::string path;
+  int frameWidth = 0, frameHeight = 0;
+  int numFrames = 1;
+  BaseDir baseDir = BaseDir::Resource;
+};
+
+struct SpriteSequence {
+  std::string name;
+  int start = 1;          // first frame, 1-based
+  int count = 1;          // frames in the sequence
+  double time = 1000;     // ms for the whole sequence
+  int loopCount = 0;      // 0: forever
+};
+
+// An image sheet playing a named sequence of frames.
+class Sprite : public BoxObject {
+ public:
+  Sprite(ImageSheet sheet, std::vector<SpriteSequence> seqs, float w = 0, float h = 0);
+  ImageSheet sheet;
+  std::vector<SpriteSequence> sequences;
+
+  void setSequence(const std::string& name);
+  void play();
+  void pause();
+  void setFrame(int f);  // 1-based within the sequence
+  bool isPlaying() const { return playing_; }
+  int frame() const { return frame_; }  // 1-based within the sequence
+  int sheetFrame() const;               // 1-based within the sheet
+  const std::string& sequence() const { return seq_; }
+  // Moves the animation to a time (called by the runtime every frame).
+  void update(double nowMs);
+
+ private:
+  const SpriteSequence* current() const;
+  std::string seq_;
+  bool playing_ = false;
+  int frame_ = 1;
+  double startMs_ = 0;
+  double pausedAt_ = 0;
+  bool needStart_ = false;
+};
+
+// Text in a named font. With a box width the text wraps to it (multi-line text box);
+// a box height of 0 grows with the text.
+class Text : public DisplayObject {
+ public:
+  enum class Align { Left, Center, Right };
+  Text(std::string text, std::string font, float size, float boxWidth = 0, float boxHeight = 0,
+       Align align = Align::Left)
+      : DisplayObject(Kind::Text), text(std::move(text)), font(std::move(font)), size(size),
+        boxWidth(boxWidth), boxHeight(boxHeight), align(align) {}
+  std::string text;
+  std::string font;
+  float size;
+  float boxWidth, boxHeight;
+  Align align;
+  bool embossed = false;  // a light edge below right and a dark one above left
+  float width() const override;
+  float height() const override;
+};
+
+class Rect : public BoxObject {
+ public:
+  Rect(float w, float h) : BoxObject(Kind::Rect, w, h) {}
+};
+
+class RoundedRect : public BoxObject {
+ public:
+  RoundedRect(float w, float h, float radius) : BoxObject(Kind::RoundedRect, w, h), radius(radius) {}
+  float radius;
+};
+
+class Circle : public BoxObject {
+ public:
+  explicit Circle(float radius) : BoxObject(Kind::Circle, radius * 2, radius * 2), radius(radius) {}
+  float radius;
+  bool hits(float cx, float cy) const override;
+};
+
+// A polyline. The object sits at its first point; the points are relative to it.
+class Line : public DisplayObject {
+ public:
+  Line(float x1, float y1, float x2, float y2);
+  std::vector<Point> points;
+  // Adds a point given in the parent's coordinates.
+  void append(float px, float py);
+  Bounds localBox() const override;
+  bool hits(float, float) const override { return false; }
+
+ private:
+  float x0_, y0_;
+};
+
+}  // namespace pf

@@ -1,0 +1,605 @@
+#include "platform/runtime.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/network.h"
+#include "platform/random.h"
+#include "platform/render.h"
+#include "platform/system.h"
+
+namespace pf {
+
+namespace {
+constexpr double kEps = 1e-6;
+}
+
+struct Runtime::TransitionTask : Task {
+  Ref<DisplayObject> target;
+  Tween tw;
+  double start = 0;
+  double pausedAt = 0;
+  bool begun = false;
+  float from[6] = {};
+};
+
+struct Runtime::TimerTask : Task {
+  double delay = 0;
+  double due = 0;
+  double remaining = 0;
+  int iterations = 1;
+  int count = 0;
+  std::uint64_t serial = 0;
+  TimerCallback fn;
+};
+
+struct Runtime::Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<ImageCache> cache;
+  std::unique_ptr<Renderer> renderer;
+  bool mouseDown = false;
+};
+
+Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
+  stage_ = std::make_shared<Group>();
+  stage_->runtime_ = this;
+  if (opts_.fps <= 0) opts_.fps = 60;
+  if (opts_.documentsDir.empty()) opts_.documentsDir = defaultDocumentsDir();
+  std::error_code ec;
+  std::filesystem::create_directories(opts_.documentsDir, ec);
+  realStartMs_ = static_cast<std::int64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+
+  if (!opts_.headless) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "runtime: no display (%s), running headless\n", SDL_GetError());
+      opts_.headless = true;
+    }
+  }
+  if (TTF_WasInit() == 0) TTF_Init();
+  if (!opts_.headless) {
+    window_ = std::make_unique<Window>();
+    window_->window = SDL_CreateWindow("Pirrowen 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.windowWidth,
+                                       opts_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_->window) {
+      window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!window_->sdl) window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!window_->window || !window_->sdl) {
+      std::fprintf(stderr, "runtime: cannot open a window (%s), running headless\n", SDL_GetError());
+      if (window_->sdl) SDL_DestroyRenderer(window_->sdl);
+      if (window_->window) SDL_DestroyWindow(window_->window);
+      window_.reset();
+      opts_.headless = true;
+    } else {
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, opts_.antialias ? "linear" : "nearest");
+      window_->cache = std::make_unique<ImageCache>();
+      window_->renderer = std::make_unique<Renderer>(*this, window_->sdl, *window_->cache);
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(window_->sdl, &w, &h);
+      contentScale_ = Letterbox::fit(w, h).scale;
+    }
+  }
+
+  files_ = std::make_unique<Files>(opts_.resourceDir, opts_.documentsDir);
+  system_ = std::make_unique<System>(*this);
+  random_ = std::make_unique<Random>(opts_.seed);
+  network_ = makeNetwork(*this);
+  audio_ = makeAudio(*this);
+}
+
+Runtime::~Runtime() {
+  // Services may hold callbacks into the game; drop them before the tree.
+  audio_.reset();
+  network_.reset();
+  transitions_.clear();
+  timers_.clear();
+  keyListeners_.clear();
+  frameListeners_.clear();
+  pollers_.clear();
+  posted_.clear();
+  focus_.clear();
+  stage_->markRemoved();
+  stage_.reset();
+  graveyard_.clear();
+  if (window_) {
+    window_->renderer.reset();
+    window_->cache.reset();
+    if (window_->sdl) SDL_DestroyRenderer(window_->sdl);
+    if (window_->window) SDL_DestroyWindow(window_->window);
+    window_.reset();
+  }
+  cache_.reset();
+}
+
+void Runtime::setFps(int fps) {
+  if (fps > 0) opts_.fps = fps;
+}
+
+std::int64_t Runtime::wallSeconds() const {
+  if (opts_.headless) return opts_.wallClockStart + static_cast<std::int64_t>(std::floor(now_ / 1000.0));
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// ---------------------------------------------------------------- transitions
+
+TaskRef Runtime::transitionTo(DisplayObject& obj, Tween tw) {
+  auto t = std::make_shared<TransitionTask>();
+  t->target = Ref<DisplayObject>(obj);
+  t->tw = std::move(tw);
+  t->start = now_;
+  if (obj.removed()) t->cancelled = true;
+  transitions_.push_back(t);
+  return TaskRef(t);
+}
+
+void Runtime::pauseTransition(const TaskRef& ref) {
+  auto s = std::static_pointer_cast<TransitionTask>(ref.lock());
+  if (!s || !s->alive() || s->paused) return;
+  s->paused = true;
+  s->pausedAt = now_;
+}
+
+void Runtime::resumeTransition(const TaskRef& ref) {
+  auto s = std::static_pointer_cast<TransitionTask>(ref.lock());
+  if (!s || !s->alive() || !s->paused) return;
+  s->paused = false;
+  s->start += now_ - s->pausedAt;
+}
+
+void Runtime::cancelTransitions(DisplayObject& obj) {
+  for (auto& t : transitions_)
+    if (t->target.get() == &obj) t->cancelled = true;
+}
+
+std::size_t Runtime::runningTransitions() const {
+  return static_cast<std::size_t>(std::count_if(transitions_.begin(), transitions_.end(), [](auto& t) { return t->alive(); }));
+}
+
+void Runtime::runTransitions() {
+  // Transitions started during this phase begin with the next frame.
+  auto snapshot = transitions_;
+  for (auto& t : snapshot) {
+    if (!t->alive() || t->paused) continue;
+    DisplayObject* o = t->target.get();
+    if (!o) {
+      t->cancelled = true;
+      continue;
+    }
+    double t0 = t->start + t->tw.delay;
+    if (now_ + kEps < t0) continue;
+    const std::optional<float>* to[6] = {&t->tw.x, &t->tw.y, &t->tw.xScale, &t->tw.yScale, &t->tw.rotation, &t->tw.alpha};
+    float* prop[6] = {&o->x, &o->y, &o->xScale, &o->yScale, &o->rotation, &o->alpha};
+    if (!t->begun) {
+      for (int i = 0; i < 6; ++i) t->from[i] = *prop[i];
+      t->begun = true;
+    }
+    double frac = t->tw.time <= 0 ? 1.0 : std::min(1.0, (now_ - t0) / t->tw.time + kEps);
+    if (frac >= 1.0 - 1e-9) frac = 1.0;
+    double e = ease(t->tw.easing, frac);
+    for (int i = 0; i < 6; ++i) {
+      if (!to[i]->has_value()) continue;
+      *prop[i] = static_cast<float>(t->from[i] + (**to[i] - t->from[i]) * e);
+    }
+    if (frac >= 1.0) {
+      t->finished = true;
+      if (t->tw.onComplete) {
+        auto fn = std::move(t->tw.onComplete);
+        fn();
+      }
+    }
+  }
+  std::erase_if(transitions_, [](auto& t) { return !t->alive(); });
+}
+
+// ---------------------------------------------------------------- timers
+
+TaskRef Runtime::performWithDelay(double delayMs, TimerCallback fn, int iterations) {
+  auto t = std::make_shared<TimerTask>();
+  t->delay = std::max(0.0, delayMs);
+  t->due = now_ + t->delay;
+  t->iterations = iterations;
+  t->serial = ++timerSerial_;
+  t->fn = std::move(fn);
+  timers_.push_back(t);
+  return TaskRef(t);
+}
+
+double Runtime::pauseTimer(const TaskRef& ref) {
+  auto s = std::static_pointer_cast<TimerTask>(ref.lock());
+  if (!s || !s->alive() || s->paused) return 0;
+  s->paused = true;
+  s->remaining = std::max(0.0, s->due - now_);
+  return s->remaining;
+}
+
+double Runtime::resumeTimer(const TaskRef& ref) {
+  auto s = std::static_pointer_cast<TimerTask>(ref.lock());
+  if (!s || !s->alive() || !s->paused) return 0;
+  s->paused = false;
+  s->due = now_ + s->remaining;
+  return s->remaining;
+}
+
+std::size_t Runtime::runningTimers() const {
+  return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](auto& t) { return t->alive(); }));
+}
+
+void Runtime::runTimers() {
+  std::vector<std::shared_ptr<TimerTask>> due;
+  for (auto& t : timers_)
+    if (t->alive() && !t->paused && t->due <= now_ + kEps) due.push_back(t);
+  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) {
+    if (a->due != b->due) return a->due < b->due;
+    return a->serial < b->serial;
+  });
+  for (auto& t : due) {
+    // An earlier callback of this frame may have cancelled or paused it.
+    if (!t->alive() || t->paused) continue;
+    t->count++;
+    if (t->iterations > 0 && t->count >= t->iterations) {
+      t->finished = true;
+    } else {
+      t->due += t->delay;
+    }
+    TimerEvent ev{t->count, TaskRef(t)};
+    if (t->finished) {
+      auto fn = std::move(t->fn);
+      if (fn) fn(ev);
+    } else if (t->fn) {
+      auto fn = t->fn;  // the callback may cancel its own timer
+      fn(ev);
+    }
+  }
+  std::erase_if(timers_, [](auto& t) { return !t->alive(); });
+}
+
+// ---------------------------------------------------------------- input
+
+int Runtime::addKeyListener(KeyListener fn) {
+  int h = nextHandle_++;
+  keyListeners_.emplace_back(h, std::move(fn));
+  return h;
+}
+
+void Runtime::removeKeyListener(int handle) {
+  std::erase_if(keyListeners_, [&](auto& p) { return p.first == handle; });
+}
+
+int Runtime::addFrameListener(std::function<void()> fn) {
+  int h = nextHandle_++;
+  frameListeners_.emplace_back(h, std::move(fn));
+  return h;
+}
+
+void Runtime::removeFrameListener(int handle) {
+  std::erase_if(frameListeners_, [&](auto& p) { return p.first == handle; });
+}
+
+int Runtime::addPoller(std::function<void()> fn) {
+  int h = nextHandle_++;
+  pollers_.emplace_back(h, std::move(fn));
+  return h;
+}
+
+void Runtime::removePoller(int handle) {
+  std::erase_if(pollers_, [&](auto& p) { return p.first == handle; });
+}
+
+void Runtime::setFocus(DisplayObject* obj, int touchId) {
+  if (obj && !obj->removed()) {
+    focus_[touchId] = Ref<DisplayObject>(obj);
+  } else {
+    focus_.erase(touchId);
+  }
+}
+
+DisplayObject* Runtime::focus(int touchId) const {
+  auto it = focus_.find(touchId);
+  return it == focus_.end() ? nullptr : it->second.get();
+}
+
+void Runtime::injectTouch(TouchPhase phase, float x, float y, int id) { pendingTouches_.push_back({phase, x, y, id}); }
+
+void Runtime::injectKey(const std::string& keyName, const std::string& phase) {
+  pendingKeys_.push_back({keyName, phase});
+}
+
+void Runtime::collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out) {
+  bool shown = obj.isVisible && obj.alpha > 0;
+  if (obj.isGroup()) {
+    if (!shown) return;
+    auto& kids = static_cast<Group&>(obj).children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectHits(**it, x, y, out);
+    return;
+  }
+  if ((shown || obj.isHitTestable) && obj.hits(x, y)) out.push_back(&obj);
+}
+
+void Runtime::dispatchTouch(const PendingTouch& pt) {
+  TouchEvent ev;
+  ev.phase = pt.phase;
+  ev.x = pt.x;
+  ev.y = pt.y;
+  ev.id = pt.id;
+  if (pt.phase == TouchPhase::Began) touchStart_[pt.id] = {pt.x, pt.y};
+  Point st = touchStart_.count(pt.id) ? touchStart_[pt.id] : Point{pt.x, pt.y};
+  ev.xStart = st.x;
+  ev.yStart = st.y;
+  bool ending = pt.phase == TouchPhase::Ended || pt.phase == TouchPhase::Cancelled;
+
+  auto call = [&](DisplayObject* o) {
+    if (!o || o->removed() || !o->touch) return false;
+    ev.target = o;
+    auto fn = o->touch;  // the listener may replace itself
+    return fn(ev);
+  };
+
+  if (DisplayObject* f = focus(pt.id)) {
+    call(f);
+    if (ending) {
+      focus_.erase(pt.id);
+      touchStart_.erase(pt.id);
+    }
+    return;
+  }
+  std::vector<DisplayObject*> hits;
+  collectHits(*stage_, pt.x, pt.y, hits);
+  std::vector<DisplayObject*> visited;
+  bool handled = false;
+  for (DisplayObject* leaf : hits) {
+    for (DisplayObject* o = leaf; o && !handled; o = o->parent()) {
+      if (std::find(visited.begin(), visited.end(), o) != visited.end()) continue;
+      visited.push_back(o);
+      handled = call(o);
+      // A listener that took the focus owns the rest of the touch.
+      if (focus(pt.id)) handled = true;
+    }
+    if (handled) break;
+  }
+  if (!handled && std::find(visited.begin(), visited.end(), stage_.get()) == visited.end()) call(stage_.get());
+  if (ending) touchStart_.erase(pt.id);
+}
+
+void Runtime::dispatchKey(const KeyEvent& e) {
+  bool handled = false;
+  auto snapshot = keyListeners_;
+  for (auto& [h, fn] : snapshot) {
+    // A listener removed by an earlier one in this round no longer hears the event.
+    bool still = std::any_of(keyListeners_.begin(), keyListeners_.end(), [&](auto& p) { return p.first == h; });
+    if (!still) continue;
+    if (fn(e)) handled = true;
+  }
+  // The platform's own action: the back key ends the app.
+  if (!handled && e.keyName == "back" && e.phase == "up") exitApp();
+}
+
+void Runtime::runInput() {
+  auto touches = std::move(pendingTouches_);
+  pendingTouches_.clear();
+  auto keys = std::move(pendingKeys_);
+  pendingKeys_.clear();
+  for (auto& t : touches) dispatchTouch(t);
+  for (auto& k : keys) dispatchKey(k);
+}
+
+// ---------------------------------------------------------------- the loop
+
+void Runtime::runSprites(DisplayObject& obj) {
+  if (obj.kind() == DisplayObject::Kind::Sprite) {
+    static_cast<Sprite&>(obj).update(now_);
+  } else if (obj.isGroup()) {
+    for (auto& c : static_cast<Group&>(obj).children()) runSprites(*c);
+  }
+}
+
+void Runtime::step() {
+  ++frame_;
+  if (opts_.headless) {
+    now_ += 1000.0 / opts_.fps;
+  } else {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+    now_ = static_cast<double>(ms - realStartMs_);
+  }
+  auto posted = std::move(posted_);
+  posted_.clear();
+  for (auto& fn : posted) fn();
+  runInput();
+  {
+    auto polls = pollers_;
+    for (auto& [h, fn] : polls) fn();
+  }
+  runTimers();
+  runTransitions();
+  runSprites(*stage_);
+  {
+    auto snapshot = frameListeners_;
+    for (auto& [h, fn] : snapshot) {
+      bool still = std::any_of(frameListeners_.begin(), frameListeners_.end(), [&](auto& p) { return p.first == h; });
+      if (still) fn();
+    }
+  }
+  if (!opts_.headless) draw();
+  graveyard_.clear();
+}
+
+void Runtime::advance(double ms) {
+  double target = now_ + ms;
+  double frameMs = 1000.0 / opts_.fps;
+  while (now_ + frameMs <= target + kEps && !exitRequested_) step();
+}
+
+void Runtime::bury(std::shared_ptr<DisplayObject> obj) { graveyard_.push_back(std::move(obj)); }
+
+void Runtime::draw() {
+  if (!window_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(window_->sdl, &w, &h);
+  Letterbox box = Letterbox::fit(w, h);
+  contentScale_ = box.scale;
+  window_->renderer->draw(*stage_, box);
+  SDL_RenderPresent(window_->sdl);
+}
+
+void Runtime::pumpWindowEvents() {
+  SDL_Event e;
+  int ww = 1, wh = 1, rw = 1, rh = 1;
+  if (window_) {
+    SDL_GetWindowSize(window_->window, &ww, &wh);
+    SDL_GetRendererOutputSize(window_->sdl, &rw, &rh);
+  }
+  auto toContent = [&](int px, int py) {
+    Letterbox box = Letterbox::fit(rw, rh);
+    float sx = static_cast<float>(rw) / static_cast<float>(std::max(1, ww));
+    float sy = static_cast<float>(rh) / static_cast<float>(std::max(1, wh));
+    return box.toContent(static_cast<float>(px) * sx, static_cast<float>(py) * sy);
+  };
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: exitApp(); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          window_->mouseDown = true;
+          Point p = toContent(e.button.x, e.button.y);
+          injectTouch(TouchPhase::Began, p.x, p.y);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (window_->mouseDown) {
+          Point p = toContent(e.motion.x, e.motion.y);
+          injectTouch(TouchPhase::Moved, p.x, p.y);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && window_->mouseDown) {
+          window_->mouseDown = false;
+          Point p = toContent(e.button.x, e.button.y);
+          injectTouch(TouchPhase::Ended, p.x, p.y);
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        std::string phase = e.type == SDL_KEYDOWN ? "down" : "up";
+        SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK || k == SDLK_BACKSPACE) injectKey("back", phase);
+        if (k == SDLK_MENU || k == SDLK_F1 || k == SDLK_m) injectKey("menu", phase);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void Runtime::runWindow() {
+  if (!window_) return;
+  double frameMs = 1000.0 / opts_.fps;
+  while (!exitRequested_) {
+    auto t0 = std::chrono::steady_clock::now();
+    pumpWindowEvents();
+    step();
+    double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (spent < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - spent));
+  }
+}
+
+// ---------------------------------------------------------------- drawing helpers
+
+bool Runtime::screenshot(const std::string& path, int width, int height) {
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surf) return false;
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
+  if (!sdl) {
+    SDL_FreeSurface(surf);
+    return false;
+  }
+  bool ok = false;
+  {
+    ImageCache cache;
+    Renderer r(*this, sdl, cache);
+    float keep = contentScale_;
+    r.draw(*stage_, Letterbox::fit(width, height));
+    contentScale_ = keep;
+    SDL_RenderPresent(sdl);
+    ok = IMG_SavePNG(surf, path.c_str()) == 0;
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surf);
+  return ok;
+}
+
+void Runtime::registerFont(const std::string& name, const std::string& file) { fonts_[name] = file; }
+
+std::string Runtime::fontFile(const std::string& name) const {
+  auto it = fonts_.find(name);
+  if (it != fonts_.end()) return it->second;
+  auto def = fonts_.find("");
+  if (def != fonts_.end()) return def->second;
+  static const char* fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return std::filesystem::exists(fallback) ? fallback : "";
+}
+
+Point Runtime::measureText(const Text& t) {
+  if (!cache_) cache_ = std::make_unique<ImageCache>();
+  int px = std::max(1, static_cast<int>(std::lround(t.size)));
+  TTF_Font* f = cache_->font(fontFile(t.font), px);
+  if (!f) {
+    // No font at all: a rough guess keeps layout going.
+    float w = 0.55f * t.size * static_cast<float>(t.text.size());
+    if (t.boxWidth > 0) {
+      int lines = static_cast<int>(std::ceil(w / std::max(1.0f, t.boxWidth)));
+      return {t.boxWidth, t.size * 1.2f * static_cast<float>(std::max(1, lines))};
+    }
+    return {w, t.size * 1.2f};
+  }
+  if (t.text.empty()) return {t.boxWidth > 0 ? t.boxWidth : 0, static_cast<float>(TTF_FontHeight(f))};
+  if (t.boxWidth > 0 || t.text.find('\n') != std::string::npos) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(0.0f, t.boxWidth)));
+    Point out{t.boxWidth, 0};
+    if (s) {
+      if (t.boxWidth <= 0) out.x = static_cast<float>(s->w);
+      out.y = static_cast<float>(s->h);
+      SDL_FreeSurface(s);
+    }
+    return out;
+  }
+  int w = 0, h = 0;
+  TTF_SizeUTF8(f, t.text.c_str(), &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Point Runtime::imageSize(const std::string& path, BaseDir dir) {
+  if (!cache_) cache_ = std::make_unique<ImageCache>();
+  SDL_Surface* s = cache_->surface(resolvePath(path, dir));
+  if (!s) return {0, 0};
+  return {static_cast<float>(s->w), static_cast<float>(s->h)};
+}
+
+std::string Runtime::resolvePath(const std::string& path, BaseDir dir) const {
+  const std::string& base = dir == BaseDir::Resource ? opts_.resourceDir : opts_.documentsDir;
+  if (base.empty()) return path;
+  return base + "/" + path;
+}
+
+// ---------------------------------------------------------------- services
+
+Audio& Runtime::audio() { return *audio_; }
+Files& Runtime::files() { return *files_; }
+System& Runtime::system() { return *system_; }
+Network& Runtime::network() { return *network_; }
+Random& Runtime::random() { return *random_; }
+
+}  // namespace pf

@@ -1,0 +1,208 @@
+// The runtime: one stage, one event loop, one clock.
+//
+// A frame runs input, network completions, timers, transitions, sprites and per-frame
+// listeners in that order, then draws. With a window the clock is real time; headless it
+// is virtual and only moves when the caller advances it, frame by frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/task.h"
+#include "platform/tween.h"
+
+namespace pf {
+
+class Renderer;
+class ImageCache;
+class Audio;
+class Files;
+class System;
+class Network;
+class Random;
+
+struct KeyEvent {
+  std::string keyName;  // "back" or "menu"
+  std::string phase;    // "down" or "up"
+};
+// A key listener reports true when it handled the key; that keeps the platform's own
+// action from running but does not withhold the event from any other listener.
+using KeyListener = std::function<bool(const KeyEvent&)>;
+
+struct TimerEvent {
+  int count = 0;  // how many times this timer has fired, this time included
+  TaskRef source;
+};
+using TimerCallback = std::function<void(const TimerEvent&)>;
+
+struct RuntimeOptions {
+  bool headless = true;
+  std::string model;            // device model; empty: the host's
+  std::string platformName = "Linux";
+  std::string resourceDir;      // read-only assets
+  std::string documentsDir;     // writable; empty: a per-user data folder
+  int windowWidth = 480, windowHeight = 720;
+  int fps = 60;
+  bool antialias = true;
+  std::uint64_t seed = 0;       // the shared random generator's first seed
+  std::int64_t wallClockStart = 1798761600;  // headless: epoch seconds at time 0
+};
+
+class Runtime {
+ public:
+  static constexpr float kContentWidth = 320;
+  static constexpr float kContentHeight = 480;
+
+  explicit Runtime(RuntimeOptions opts);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  const RuntimeOptions& options() const { return opts_; }
+  bool headless() const { return opts_.headless; }
+  int fps() const { return opts_.fps; }
+  void setFps(int fps);
+  void setAntialias(bool on) { opts_.antialias = on; }
+
+  // --- display ---
+  Group& stage() { return *stage_; }
+
+  // --- clock ---
+  // Milliseconds since start (the time of the frame being run).
+  double now() const { return now_; }
+  std::int64_t frameCount() const { return frame_; }
+  // Whole seconds since the epoch.
+  std::int64_t wallSeconds() const;
+
+  // --- transitions ---
+  TaskRef transitionTo(DisplayObject& obj, Tween tw);
+  // Pauses or resumes a transition (the remaining time is kept).
+  void pauseTransition(const TaskRef& t);
+  void resumeTransition(const TaskRef& t);
+  // Cancels every transition running on an object.
+  void cancelTransitions(DisplayObject& obj);
+  std::size_t runningTransitions() const;
+
+  // --- timers ---
+  // iterations: 1 once, n times, 0 or less forever.
+  TaskRef performWithDelay(double delayMs, TimerCallback fn, int iterations = 1);
+  // Returns the ms that were left, or 0.
+  double pauseTimer(const TaskRef& t);
+  // Returns the ms left at resume, or 0.
+  double resumeTimer(const TaskRef& t);
+  std::size_t runningTimers() const;
+
+  // --- input ---
+  int addKeyListener(KeyListener fn);
+  void removeKeyListener(int handle);
+  std::size_t keyListenerCount() const { return keyListeners_.size(); }
+  int addFrameListener(std::function<void()> fn);
+  void removeFrameListener(int handle);
+  // Gives the rest of a touch to one object (nullptr releases it).
+  void setFocus(DisplayObject* obj, int touchId = 0);
+  DisplayObject* focus(int touchId = 0) const;
+  // Queue input for the next frame (the window does this from its events; tests directly).
+  void injectTouch(TouchPhase phase, float x, float y, int id = 0);
+  void injectKey(const std::string& keyName, const std::string& phase);
+
+  // --- the loop ---
+  // Headless: runs whole frames until the clock has moved by ms.
+  void advance(double ms);
+  // Runs one frame.
+  void step();
+  // With a window: runs frames in real time until the app ends.
+  void runWindow();
+  // Ends the app: the loop stops after this frame.
+  void exitApp() { exitRequested_ = true; }
+  bool exitRequested() const { return exitRequested_; }
+  // A function run once at the start of the next frame (used by services).
+  void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+  // Functions run every frame in the network phase, before the timers.
+  int addPoller(std::function<void()> fn);
+  void removePoller(int handle);
+
+  // --- drawing ---
+  // Draws the stage into a PNG of the given window size (the content area letterboxed in it).
+  bool screenshot(const std::string& path, int width = 320, int height = 480);
+  // Fonts: maps a font name to a font file.
+  void registerFont(const std::string& name, const std::string& file);
+  std::string fontFile(const std::string& name) const;
+  // Text size in content units.
+  Point measureText(const Text& t);
+  // The file's own size in pixels (0, 0 when it cannot be read).
+  Point imageSize(const std::string& path, BaseDir dir);
+  // Where a resource or documents path lies on disk.
+  std::string resolvePath(const std::string& path, BaseDir dir) const;
+  // Content units to window pixels (2 or more picks "@2x" images).
+  float contentScale() const { return contentScale_; }
+
+  // --- services ---
+  Audio& audio();
+  Files& files();
+  System& system();
+  Network& network();
+  Random& random();
+
+  // Objects removed this frame are kept until its end, so that a pointer taken earlier
+  // in the frame stays valid while the frame runs.
+  void bury(std::shared_ptr<DisplayObject> obj);
+
+ private:
+  struct TransitionTask;
+  struct TimerTask;
+  struct PendingTouch {
+    TouchPhase phase;
+    float x, y;
+    int id;
+  };
+  void runInput();
+  void runTimers();
+  void runTransitions();
+  void runSprites(DisplayObject& obj);
+  void dispatchTouch(const PendingTouch& t);
+  void dispatchKey(const KeyEvent& e);
+  void collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out);
+  void draw();
+  void pumpWindowEvents();
+
+  RuntimeOptions opts_;
+  std::shared_ptr<Group> stage_;
+  double now_ = 0;
+  std::int64_t frame_ = 0;
+  std::int64_t realStartMs_ = 0;
+  bool exitRequested_ = false;
+
+  std::vector<std::shared_ptr<TransitionTask>> transitions_;
+  std::vector<std::shared_ptr<TimerTask>> timers_;
+  std::uint64_t timerSerial_ = 0;
+
+  std::vector<std::pair<int, KeyListener>> keyListeners_;
+  std::vector<std::pair<int, std::function<void()>>> frameListeners_;
+  std::vector<std::pair<int, std::function<void()>>> pollers_;
+  int nextHandle_ = 1;
+  std::vector<PendingTouch> pendingTouches_;
+  std::vector<KeyEvent> pendingKeys_;
+  std::vector<std::function<void()>> posted_;
+  std::map<int, Ref<DisplayObject>> focus_;
+  std::map<int, Point> touchStart_;
+  std::vector<std::shared_ptr<DisplayObject>> graveyard_;
+
+  std::map<std::string, std::string> fonts_;
+  float contentScale_ = 1;
+  std::unique_ptr<ImageCache> cache_;  // measuring text and image sizes
+  struct Window;
+  std::unique_ptr<Window> window_;
+
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Files> files_;
+  std::unique_ptr<System> system_;
+  std::unique_ptr<Network> network_;
+  std::unique_ptr<Random> random_;
+};
+
+}  // namespace pf

@@ -1,0 +1,80 @@
+// Running work that can be cancelled: transitions and timers.
+// Owners hold weak handles; cancelling through a stale handle does nothing.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace pf {
+
+// Shared state of one transition or timer. The runtime holds the strong reference
+// while the work runs; handles hold weak ones.
+class Task {
+ public:
+  virtual ~Task() = default;
+  bool cancelled = false;
+  bool finished = false;
+  bool paused = false;
+  bool alive() const { return !cancelled && !finished; }
+};
+
+class TaskRef {
+ public:
+  TaskRef() = default;
+  explicit TaskRef(std::weak_ptr<Task> t) : task_(std::move(t)) {}
+  // True while the work is running or paused (not finished, not cancelled).
+  bool active() const {
+    auto t = task_.lock();
+    return t && t->alive();
+  }
+  explicit operator bool() const { return active(); }
+  // Stops the work; its completion never runs. Safe from any callback, also its own.
+  void cancel() const {
+    if (auto t = task_.lock()) t->cancelled = true;
+  }
+  void reset() { task_.reset(); }
+  bool same(const TaskRef& o) const { return !task_.owner_before(o.task_) && !o.task_.owner_before(task_); }
+  std::shared_ptr<Task> lock() const { return task_.lock(); }
+
+ private:
+  std::weak_ptr<Task> task_;
+};
+
+// A list of running transitions (and, where the owner says so, timers) that its
+// owner cancels in one go when it frees itself.
+class TransitionList {
+ public:
+  void add(const TaskRef& t) {
+    prune();
+    items_.push_back(t);
+  }
+  TransitionList& operator+=(const TaskRef& t) {
+    add(t);
+    return *this;
+  }
+  void cancelAll() {
+    auto items = std::move(items_);
+    items_.clear();
+    for (auto& t : items) t.cancel();
+  }
+  // Handles still running.
+  std::size_t activeCount() const {
+    std::size_t n = 0;
+    for (auto& t : items_) n += t.active() ? 1 : 0;
+    return n;
+  }
+  std::size_t size() const { return items_.size(); }
+  const std::vector<TaskRef>& items() const { return items_; }
+
+ private:
+  // Ended work is dropped so that long-lived lists do not grow without end.
+  void prune() {
+    if (items_.size() < 64) return;
+    std::erase_if(items_, [](const TaskRef& t) { return !t.active(); });
+  }
+  std::vector<TaskRef> items_;
+};
+
+using TimerList = TransitionList;
+
+}  // namespace pf

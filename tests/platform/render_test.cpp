@@ -1,0 +1,183 @@
+// Drawing: a fixed scene against a committed reference, and the letterbox.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/testscene.h"
+#include "platform/render.h"
+#include "support/headless.h"
+
+using testing_support::Headless;
+using testing_support::TempDir;
+
+namespace {
+
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Writes an image of w x h whose pixels come from fn(x, y) as 0xRRGGBBAA.
+template <class F>
+void writePng(const std::string& path, int w, int h, F fn) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y) {
+    auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < w; ++x) {
+      Uint32 c = fn(x, y);
+      row[x * 4 + 0] = static_cast<Uint8>(c >> 24);
+      row[x * 4 + 1] = static_cast<Uint8>(c >> 16);
+      row[x * 4 + 2] = static_cast<Uint8>(c >> 8);
+      row[x * 4 + 3] = static_cast<Uint8>(c);
+    }
+  }
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+// The fixture images the test scene names: a four-colour tile and a four-frame sheet.
+void writeSceneImages(const TempDir& res) {
+  writePng(res.file("movingimg/candya.png"), 32, 32, [](int x, int y) -> Uint32 {
+    if ((x - 16) * (x - 16) + (y - 16) * (y - 16) > 225) return 0;
+    return x < 16 ? (y < 16 ? 0xff3030ffu : 0x30ff30ffu) : (y < 16 ? 0x3030ffffu : 0xffffffffu);
+  });
+  const Uint32 frames[4] = {0xff0000ffu, 0x00ff00ffu, 0xffff00ffu, 0x00ffffffu};
+  writePng(res.file("movingimg/parrotsheet.png"), 240, 60, [&](int x, int y) -> Uint32 {
+    int f = x / 60, lx = x % 60;
+    return (lx > 8 && lx < 52 && y > 8 && y < 52) ? frames[f] : 0x00000000u;
+  });
+}
+
+struct Pixels {
+  SDL_Surface* s = nullptr;
+  explicit Pixels(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (raw) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Pixels() {
+    if (s) SDL_FreeSurface(s);
+  }
+  const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4; }
+};
+
+TEST(Render, FixedSceneMatchesTheReference) {
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
+  TempDir res("res");
+  writeSceneImages(res);
+  Headless rt(res.path());
+  rt->registerFont("Rockwell", kFont);
+  pf::buildTestScene(rt->stage());
+  std::string out = res.file("scene.png");
+  ASSERT_TRUE(rt->screenshot(out, 320, 480));
+
+  std::string ref = std::string(PIRROWEN_TEST_DATA) + "/render_scene.png";
+  if (std::getenv("PIRROWEN_UPDATE_REFERENCE")) std::filesystem::copy_file(out, ref, std::filesystem::copy_options::overwrite_existing);
+  Pixels got(out), want(ref);
+  ASSERT_NE(got.s, nullptr);
+  ASSERT_NE(want.s, nullptr) << "missing reference " << ref;
+  ASSERT_EQ(got.s->w, want.s->w);
+  ASSERT_EQ(got.s->h, want.s->h);
+  long long total = 0;
+  int far = 0;
+  for (int y = 0; y < got.s->h; ++y)
+    for (int x = 0; x < got.s->w; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int d = std::abs(got.at(x, y)[c] - want.at(x, y)[c]);
+        total += d;
+        if (d > 64) ++far;
+      }
+  double mean = static_cast<double>(total) / (got.s->w * got.s->h * 3);
+  EXPECT_LT(mean, 1.5);
+  EXPECT_LT(far, got.s->w * got.s->h / 200);  // under half a percent of pixels differ much
+}
+
+TEST(Render, SceneActuallyDrawsEachPiece) {
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
+  TempDir res("res");
+  writeSceneImages(res);
+  Headless rt(res.path());
+  rt->registerFont("Rockwell", kFont);
+  pf::buildTestScene(rt->stage());
+  std::string out = res.file("scene.png");
+  ASSERT_TRUE(rt->screenshot(out, 320, 480));
+  Pixels px(out);
+  ASSERT_NE(px.s, nullptr);
+  // The circle's centre is its blue; the sprite shows its second frame (green).
+  const Uint8* c = px.at(240, 240);
+  EXPECT_GT(c[2], 200);
+  EXPECT_LT(c[0], 120);
+  const Uint8* sp = px.at(270, 420);
+  EXPECT_GT(sp[1], 200);
+  EXPECT_LT(sp[0], 60);
+}
+
+TEST(Letterbox, FitsTheLargestScaleAndCentres) {
+  struct Case {
+    int w, h;
+    float scale, ox, oy;
+  } cases[] = {
+      {320, 480, 1, 0, 0}, {640, 480, 1, 160, 0}, {320, 960, 1, 0, 240}, {960, 960, 2, 160, 0}, {1080, 1920, 3.375f, 0, 150},
+  };
+  for (auto& c : cases) {
+    pf::Letterbox l = pf::Letterbox::fit(c.w, c.h);
+    EXPECT_FLOAT_EQ(l.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(l.offsetX, c.ox) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(l.offsetY, c.oy) << c.w << "x" << c.h;
+  }
+}
+
+TEST(Letterbox, BarsShowTheOverhangAndBlackBeyondIt) {
+  TempDir tmp("lb");
+  Headless rt;
+  auto& back = rt->stage().add<pf::Rect>(420, 620);  // larger than the content area
+  back.x = 160;
+  back.y = 240;
+  back.setFillColor(1, 0, 0);
+  struct Case {
+    int w, h;
+    int overX, overY;    // a pixel in a bar that the backdrop covers
+    int blackX, blackY;  // a pixel in a bar beyond it
+  } cases[] = {{640, 480, 130, 240, 50, 240}, {320, 960, 160, 200, 160, 100}};
+  for (auto& c : cases) {
+    std::string f = tmp.file("lb.png");
+    ASSERT_TRUE(rt->screenshot(f, c.w, c.h));
+    Pixels px(f);
+    ASSERT_NE(px.s, nullptr);
+    EXPECT_EQ(px.s->w, c.w);
+    EXPECT_GT(px.at(c.overX, c.overY)[0], 240) << c.w << "x" << c.h;
+    EXPECT_LT(px.at(c.blackX, c.blackY)[0], 10) << c.w << "x" << c.h;
+  }
+}
+
+TEST(Images, TwoXVariantIsUsedAtScaleTwoAndPlainOtherwise) {
+  TempDir res("res");
+  writePng(res.file("pic.png"), 10, 10, [](int, int) { return 0xff0000ffu; });
+  writePng(res.file("pic@2x.png"), 20, 20, [](int, int) { return 0x0000ffffu; });
+  writePng(res.file("only.png"), 10, 10, [](int, int) { return 0x00ff00ffu; });
+  Headless rt(res.path());
+  auto& a = rt->stage().add<pf::Image>("pic.png", 40, 40);
+  a.x = 60;
+  a.y = 240;
+  auto& b = rt->stage().add<pf::Image>("only.png", 40, 40);
+  b.x = 260;
+  b.y = 240;
+  std::string f = res.file("s.png");
+  ASSERT_TRUE(rt->screenshot(f, 320, 480));
+  Pixels one(f);
+  EXPECT_GT(one.at(60, 240)[0], 240);   // plain: red
+  ASSERT_TRUE(rt->screenshot(f, 640, 960));
+  Pixels two(f);
+  EXPECT_GT(two.at(120, 480)[2], 240);  // @2x: blue
+  EXPECT_GT(two.at(520, 480)[1], 240);  // no @2x file: the plain one
+  // Natural size when none is given.
+  auto& n = rt->stage().add<pf::Image>("pic.png");
+  EXPECT_FLOAT_EQ(n.width(), 10);
+}
+
+}  // namespace

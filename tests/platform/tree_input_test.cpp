@@ -1,0 +1,252 @@
+// The display tree, touch and keys.
+#include <gtest/gtest.h>
+
+#include "support/headless.h"
+
+using testing_support::Headless;
+
+namespace {
+
+TEST(DisplayTree, ChildrenCountFromOneInCreationOrder) {
+  Headless rt;
+  auto& g = rt->stage().add<pf::Group>();
+  auto& a = g.add<pf::Rect>(1, 1);
+  auto& b = g.add<pf::Rect>(1, 1);
+  auto& c = g.addAt<pf::Rect>(1, 1, 1);
+  EXPECT_EQ(g.numChildren(), 3);
+  EXPECT_EQ(g.child(1), &c);
+  EXPECT_EQ(g.indexOf(a), 2);
+  EXPECT_EQ(g.indexOf(b), 3);
+  EXPECT_EQ(g.child(0), nullptr);
+  EXPECT_EQ(g.child(4), nullptr);
+  a.toFront();
+  EXPECT_EQ(g.child(3), &a);
+  b.toBack();
+  EXPECT_EQ(g.child(1), &b);
+}
+
+TEST(DisplayTree, InsertMovesAnObjectBetweenGroups) {
+  Headless rt;
+  auto& g1 = rt->stage().add<pf::Group>();
+  auto& g2 = rt->stage().add<pf::Group>();
+  auto& r = g1.add<pf::Rect>(1, 1);
+  pf::Ref<pf::Rect> ref(r);
+  g2.insert(r);
+  EXPECT_EQ(g1.numChildren(), 0);
+  EXPECT_EQ(g2.numChildren(), 1);
+  EXPECT_EQ(r.parent(), &g2);
+  EXPECT_TRUE(ref);  // moving is not removing
+  g2.insert(g1);     // a group can go into another
+  EXPECT_EQ(g1.parent(), &g2);
+  g1.insert(g2);     // but not into its own descendant
+  EXPECT_EQ(g2.parent(), &rt->stage());
+}
+
+TEST(DisplayTree, RemovalLeavesHandlesEmptyDownTheWholeBranch) {
+  Headless rt;
+  auto& g = rt->stage().add<pf::Group>();
+  auto& inner = g.add<pf::Group>();
+  auto& r = inner.add<pf::Rect>(5, 5);
+  pf::Ref<pf::Rect> ref(r);
+  pf::Ref<pf::Group> gref(g);
+  g.removeSelf();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(gref);
+  EXPECT_EQ(ref.get(), nullptr);
+  rt->advance(100);  // the frame ends; memory goes
+  EXPECT_FALSE(ref);
+}
+
+TEST(DisplayTree, TimerReachingARemovedObjectThroughItsHandleIsHarmless) {
+  Headless rt;
+  auto& g = rt->stage().add<pf::Group>();
+  pf::Ref<pf::Rect> ref(g.add<pf::Rect>(5, 5));
+  int reached = 0;
+  rt->performWithDelay(100, [&](const pf::TimerEvent&) {
+    if (auto* r = ref.get()) {
+      r->x = 10;
+      ++reached;
+    }
+  });
+  g.removeSelf();
+  rt->advance(300);
+  EXPECT_EQ(reached, 0);
+}
+
+TEST(DisplayTree, NestedTransformsMapToContent) {
+  Headless rt;
+  auto& g = rt->stage().add<pf::Group>();
+  g.x = 100;
+  g.y = 50;
+  g.rotation = 90;
+  g.xScale = g.yScale = 2;
+  auto& r = g.add<pf::Rect>(10, 4);
+  r.x = 10;
+  pf::Point p = r.localToContent(0, 0);
+  EXPECT_NEAR(p.x, 100, 1e-4);
+  EXPECT_NEAR(p.y, 70, 1e-4);
+  pf::Bounds b = r.contentBounds();
+  EXPECT_NEAR(b.width(), 8, 1e-4);
+  EXPECT_NEAR(b.height(), 20, 1e-4);
+  pf::Point back = r.contentToLocal(p.x, p.y);
+  EXPECT_NEAR(back.x, 0, 1e-4);
+  EXPECT_NEAR(back.y, 0, 1e-4);
+}
+
+TEST(DisplayTree, AlphaMultipliesDownTheTree) {
+  Headless rt;
+  auto& g = rt->stage().add<pf::Group>();
+  g.alpha = 0.5f;
+  auto& r = g.add<pf::Rect>(1, 1);
+  r.alpha = 0.5f;
+  EXPECT_FLOAT_EQ(r.effectiveAlpha(), 0.25f);
+}
+
+// ---------------------------------------------------------------- touch
+
+struct TouchFixture : ::testing::Test {
+  Headless rt;
+  std::vector<std::string> log;
+  pf::Rect& button(const std::string& name, float x, float y, bool handles) {
+    auto& r = rt->stage().add<pf::Rect>(40, 40);
+    r.x = x;
+    r.y = y;
+    r.id = name;
+    r.touch = [this, name, handles](const pf::TouchEvent& e) {
+      const char* ph[] = {"began", "moved", "ended", "cancelled"};
+      log.push_back(name + ":" + ph[static_cast<int>(e.phase)]);
+      return handles;
+    };
+    return r;
+  }
+  void tap(float x, float y) {
+    rt->injectTouch(pf::TouchPhase::Began, x, y);
+    rt->step();
+    rt->injectTouch(pf::TouchPhase::Ended, x, y);
+    rt->step();
+  }
+};
+
+TEST_F(TouchFixture, TopmostVisibleObjectGetsTheTouch) {
+  button("under", 100, 100, true);
+  auto& over = button("over", 100, 100, true);
+  tap(100, 100);
+  EXPECT_EQ(log, (std::vector<std::string>{"over:began", "over:ended"}));
+  log.clear();
+  over.alpha = 0.01f;  // nearly transparent is still there
+  tap(100, 100);
+  EXPECT_EQ(log.front(), "over:began");
+  log.clear();
+  over.isVisible = false;
+  tap(100, 100);
+  EXPECT_EQ(log.front(), "under:began");
+  log.clear();
+  tap(300, 300);  // nothing there
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TouchFixture, UnhandledTouchGoesToTheObjectBelow) {
+  button("under", 100, 100, true);
+  button("over", 100, 100, false);
+  rt->injectTouch(pf::TouchPhase::Began, 100, 100);
+  rt->step();
+  EXPECT_EQ(log, (std::vector<std::string>{"over:began", "under:began"}));
+}
+
+TEST_F(TouchFixture, GroupListenerHearsTouchesOnItsChildren) {
+  auto& g = rt->stage().add<pf::Group>();
+  auto& r = g.add<pf::Rect>(20, 20);
+  r.x = 50;
+  r.y = 50;
+  g.touch = [this](const pf::TouchEvent&) {
+    log.push_back("group");
+    return true;
+  };
+  tap(50, 50);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(TouchFixture, FocusKeepsTheRestOfTheTouch) {
+  auto& a = rt->stage().add<pf::Rect>(40, 40);
+  a.x = a.y = 100;
+  button("other", 200, 200, true);
+  std::vector<std::string> phases;
+  a.touch = [&](const pf::TouchEvent& e) {
+    if (e.phase == pf::TouchPhase::Began) rt->setFocus(&a);
+    phases.push_back(std::to_string(static_cast<int>(e.phase)) + "@" + std::to_string(static_cast<int>(e.x)));
+    return true;
+  };
+  rt->injectTouch(pf::TouchPhase::Began, 100, 100);
+  rt->step();
+  rt->injectTouch(pf::TouchPhase::Moved, 200, 200);
+  rt->step();
+  rt->injectTouch(pf::TouchPhase::Ended, 200, 200);
+  rt->step();
+  EXPECT_EQ(phases, (std::vector<std::string>{"0@100", "1@200", "2@200"}));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(rt->focus(), nullptr);  // released at the end of the touch
+}
+
+TEST_F(TouchFixture, ListenerRemovingItsObjectDuringTheTouchIsSafe) {
+  auto& a = button("a", 100, 100, true);
+  a.touch = [&](const pf::TouchEvent&) {
+    a.removeSelf();
+    a.x = 5;  // still valid until the end of the frame
+    return true;
+  };
+  tap(100, 100);
+  rt->advance(50);
+  EXPECT_EQ(rt->stage().numChildren(), 0);
+}
+
+// ---------------------------------------------------------------- keys
+
+TEST(Keys, EveryListenerHearsEveryEventInRegistrationOrder) {
+  Headless rt;
+  std::string order;
+  rt->addKeyListener([&](const pf::KeyEvent& e) {
+    order += "1" + e.phase;
+    return true;
+  });
+  int second = rt->addKeyListener([&](const pf::KeyEvent& e) {
+    order += "2" + e.phase;
+    return false;
+  });
+  rt->injectKey("back", "down");
+  rt->injectKey("back", "up");
+  rt->step();
+  EXPECT_EQ(order, "1down2down1up2up");
+  EXPECT_FALSE(rt->exitRequested());
+  rt->removeKeyListener(second);
+  EXPECT_EQ(rt->keyListenerCount(), 1u);
+}
+
+TEST(Keys, UnhandledBackKeyEndsTheApp) {
+  Headless rt;
+  rt->addKeyListener([](const pf::KeyEvent&) { return false; });
+  rt->injectKey("back", "down");
+  rt->step();
+  EXPECT_FALSE(rt->exitRequested());
+  rt->injectKey("menu", "up");
+  rt->step();
+  EXPECT_FALSE(rt->exitRequested());
+  rt->injectKey("back", "up");
+  rt->step();
+  EXPECT_TRUE(rt->exitRequested());
+}
+
+TEST(FrameListeners, RunEveryFrameAfterTimersAndTransitions) {
+  Headless rt;
+  auto& r = rt->stage().add<pf::Rect>(1, 1);
+  std::vector<float> seen;
+  rt->transitionTo(r, {.x = 100.0f, .time = 100});
+  int h = rt->addFrameListener([&] { seen.push_back(r.x); });
+  rt->step();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_GT(seen[0], 0);  // the transition already moved this frame
+  rt->removeFrameListener(h);
+  rt->advance(100);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "tools/playtest/driver.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace playtest {
+
+using nlohmann::json;
+
+namespace {
+
+const char* kindName(pf::DisplayObject::Kind k) {
+  switch (k) {
+    case pf::DisplayObject::Kind::Group: return "group";
+    case pf::DisplayObject::Kind::Image: return "image";
+    case pf::DisplayObject::Kind::Sprite: return "sprite";
+    case pf::DisplayObject::Kind::Text: return "text";
+    case pf::DisplayObject::Kind::Rect: return "rect";
+    case pf::DisplayObject::Kind::RoundedRect: return "roundedrect";
+    case pf::DisplayObject::Kind::Circle: return "circle";
+    case pf::DisplayObject::Kind::Line: return "line";
+  }
+  return "object";
+}
+
+json error(const std::string& msg) { return json{{"error", msg}}; }
+
+std::string makeTempDocs() {
+  auto base = std::filesystem::temp_directory_path();
+  for (int i = 0; i < 1000; ++i) {
+    auto p = base / ("playtest-docs-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()) + "-" +
+                     std::to_string(i));
+    std::error_code ec;
+    if (std::filesystem::create_directory(p, ec)) return p.string();
+  }
+  return (base / "playtest-docs").string();
+}
+
+}  // namespace
+
+json treeJson(const pf::DisplayObject& o) {
+  json n;
+  n["kind"] = kindName(o.kind());
+  if (!o.id.empty()) n["id"] = o.id;
+  if (!o.name.empty()) n["name"] = o.name;
+  if (o.kind() == pf::DisplayObject::Kind::Image) n["image"] = static_cast<const pf::Image&>(o).path;
+  if (o.kind() == pf::DisplayObject::Kind::Sprite) n["image"] = static_cast<const pf::Sprite&>(o).sheet.path;
+  if (o.kind() == pf::DisplayObject::Kind::Text) n["text"] = static_cast<const pf::Text&>(o).text;
+  n["x"] = o.x;
+  n["y"] = o.y;
+  pf::Bounds b = o.contentBounds();
+  if (!b.empty) n["bounds"] = {b.xMin, b.yMin, b.xMax, b.yMax};
+  if (o.xScale != 1) n["xScale"] = o.xScale;
+  if (o.yScale != 1) n["yScale"] = o.yScale;
+  if (o.rotation != 0) n["rotation"] = o.rotation;
+  if (o.alpha != 1) n["alpha"] = o.alpha;
+  if (!o.isVisible) n["visible"] = false;
+  if (o.isGroup()) {
+    json kids = json::array();
+    for (auto& c : static_cast<const pf::Group&>(o).children()) kids.push_back(treeJson(*c));
+    n["children"] = std::move(kids);
+  }
+  return n;
+}
+
+Driver::Driver(DriverOptions opts) {
+  docs_ = opts.docs;
+  if (docs_.empty()) {
+    docs_ = makeTempDocs();
+    ownDocs_ = true;
+  }
+  pf::RuntimeOptions ro = game::defaultOptions(true);
+  ro.documentsDir = docs_;
+  ro.model = opts.model;
+  ro.seed = opts.seed;
+  rt_ = std::make_unique<pf::Runtime>(ro);
+  game_ = std::make_unique<game::Game>(*rt_);
+  addBaseCommands();
+}
+
+Driver::~Driver() {
+  game_.reset();
+  rt_.reset();
+  if (ownDocs_) {
+    std::error_code ec;
+    std::filesystem::remove_all(docs_, ec);
+  }
+}
+
+void Driver::tap(float x, float y) {
+  rt_->injectTouch(pf::TouchPhase::Began, x, y);
+  rt_->step();
+  rt_->injectTouch(pf::TouchPhase::Ended, x, y);
+  rt_->step();
+}
+
+void Driver::drag(float x1, float y1, float x2, float y2, double ms) {
+  rt_->injectTouch(pf::TouchPhase::Began, x1, y1);
+  rt_->step();
+  int frames = std::max(1, static_cast<int>(ms * rt_->fps() / 1000.0));
+  for (int i = 1; i <= frames; ++i) {
+    float f = static_cast<float>(i) / static_cast<float>(frames);
+    rt_->injectTouch(pf::TouchPhase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+    rt_->step();
+  }
+  rt_->injectTouch(pf::TouchPhase::Ended, x2, y2);
+  rt_->step();
+}
+
+void Driver::addBaseCommands() {
+  addCommand("start", [this](std::istringstream&) {
+    game_->start();
+    return json{{"ok", true}};
+  });
+  addCommand("advance", [this](std::istringstream& a) {
+    double ms = -1;
+    if (!(a >> ms) || ms < 0) return error("advance needs MS >= 0");
+    rt_->advance(ms);
+    return json{{"ok", true}, {"now", rt_->now()}};
+  });
+  addCommand("tap", [this](std::istringstream& a) {
+    float x, y;
+    if (!(a >> x >> y)) return error("tap needs X Y");
+    tap(x, y);
+    return json{{"ok", true}};
+  });
+  addCommand("drag", [this](std::istringstream& a) {
+    float x1, y1, x2, y2;
+    if (!(a >> x1 >> y1 >> x2 >> y2)) return error("drag needs X1 Y1 X2 Y2 [MS]");
+    double ms = 200;
+    a >> ms;
+    drag(x1, y1, x2, y2, ms);
+    return json{{"ok", true}};
+  });
+  addCommand("key", [this](std::istringstream& a) {
+    std::string name, phase;
+    if (!(a >> name >> phase) || (phase != "down" && phase != "up")) return error("key needs NAME down|up");
+    rt_->injectKey(name, phase);
+    rt_->step();
+    return json{{"ok", true}};
+  });
+  addCommand("shot", [this](std::istringstream& a) {
+    std::string file;
+    if (!(a >> file)) return error("shot needs FILE.png");
+    if (!rt_->screenshot(file, 320, 480)) return error("cannot write " + file);
+    return json{{"ok", true}, {"file", file}};
+  });
+  addCommand("tree", [this](std::istringstream&) { return json{{"tree", treeJson(rt_->stage())}}; });
+  addCommand("quit", [this](std::istringstream&) {
+    quit_ = true;
+    return json{{"ok", true}};
+  });
+}
+
+json Driver::run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  if (!(in >> cmd)) return error("empty command");
+  auto it = commands_.find(cmd);
+  if (it == commands_.end()) return error("unknown command: " + cmd);
+  return it->second(in);
+}
+
+}  // namespace playtest
