@@ -1,14 +1,79 @@
 #include "app/game.h"
 
-#include "platform/testscene.h"
+#include "app/gameconfig.h"
+#include "app/keysound.h"
+#include "app/voicecaption.h"
+#include "app/xad.h"
+#include "app/adlib.h"
+#include "app/promotions.h"
+#include "app/preloadassets.h"
+#include "app/main.h"
+#include "level/level.h"
+#include "level/levels.h"
+#include "level/animate.h"
+#include "level/sp_effects.h"
+#include "level/particles.h"
+#include "screens/scanim.h"
+#include "screens/mainscreen.h"
+#include "screens/choosemain.h"
+#include "screens/levelchoose.h"
+#include "screens/leveloptions.h"
+#include "screens/howto.h"
+#include "screens/about.h"
+#include "screens/exitdialog.h"
 
 namespace game {
 
-Game::Game(pf::Runtime& rt) : rt_(rt) {}
+Game::Game(pf::Runtime& rt) : rt_(rt) {
+  gameconfig_ = std::make_unique<Gameconfig>(*this);
+  keysound_ = std::make_unique<Keysound>(*this);
+  voicecaption_ = std::make_unique<Voicecaption>(*this);
+  xad_ = std::make_unique<Xad>(*this);
+  adlib_ = std::make_unique<Adlib>(*this);
+  promotions_ = std::make_unique<Promotions>(*this);
+  preloadassets_ = std::make_unique<Preloadassets>(*this);
+  main_ = std::make_unique<Main>(*this);
+  level_ = std::make_unique<Level>(*this);
+  levels_ = std::make_unique<Levels>(*this);
+  animate_ = std::make_unique<Animate>(*this);
+  spEffects_ = std::make_unique<SpEffects>(*this);
+  particles_ = std::make_unique<Particles>(*this);
+  scanim_ = std::make_unique<Scanim>(*this);
+  mainscreen_ = std::make_unique<Mainscreen>(*this);
+  choosemain_ = std::make_unique<Choosemain>(*this);
+  levelchoose_ = std::make_unique<Levelchoose>(*this);
+  leveloptions_ = std::make_unique<Leveloptions>(*this);
+  howto_ = std::make_unique<Howto>(*this);
+  about_ = std::make_unique<About>(*this);
+  exitdialog_ = std::make_unique<Exitdialog>(*this);
+}
 
-Game::~Game() = default;
+// Modules go in the reverse order of their making.
+Game::~Game() {
+  exitdialog_.reset();
+  about_.reset();
+  howto_.reset();
+  leveloptions_.reset();
+  levelchoose_.reset();
+  choosemain_.reset();
+  mainscreen_.reset();
+  scanim_.reset();
+  particles_.reset();
+  spEffects_.reset();
+  animate_.reset();
+  levels_.reset();
+  level_.reset();
+  main_.reset();
+  preloadassets_.reset();
+  promotions_.reset();
+  adlib_.reset();
+  xad_.reset();
+  voicecaption_.reset();
+  keysound_.reset();
+  gameconfig_.reset();
+}
 
-void Game::start() { pf::buildTestScene(rt_.stage()); }
+void Game::start() { main().main(); }
 
 pf::RuntimeOptions defaultOptions(bool headless) {
   pf::RuntimeOptions o;

@@ -1,0 +1,26 @@
+// The maker's promotions feed and its tile.
+// Not built yet: its operations do nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+#include "platform/task.h"
+
+namespace game {
+
+class Game;
+
+class Promotions {
+ public:
+  explicit Promotions(Game& g) : game_(g) {}
+  void initiate() {}
+  bool showInMainScreen() const { return false; }
+  bool showInEndlevelChoose() const { return false; }
+  void versionUpdate() {}
+
+ private:
+  [[maybe_unused]] Game& game_;
+};
+
+}  // namespace game

@@ -1,0 +1,23 @@
+// Board animations.
+// Not built yet: its operations do nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+#include "platform/task.h"
+
+namespace game {
+
+class Game;
+
+class Animate {
+ public:
+  explicit Animate(Game& g) : game_(g) {}
+
+
+ private:
+  [[maybe_unused]] Game& game_;
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+// The quit confirmation.
+// Not built yet: its operations do nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+#include "platform/task.h"
+
+namespace game {
+
+class Game;
+
+class Exitdialog {
+ public:
+  explicit Exitdialog(Game& g) : game_(g) {}
+  void show() {}
+  void out() {}
+
+ private:
+  [[maybe_unused]] Game& game_;
+};
+
+}  // namespace game

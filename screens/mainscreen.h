@@ -1,0 +1,24 @@
+// The main menu.
+// Not built yet: its operations do nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+#include "platform/task.h"
+
+namespace game {
+
+class Game;
+
+class Mainscreen {
+ public:
+  explicit Mainscreen(Game& g) : game_(g) {}
+  void show() {}
+  void free() {}
+
+ private:
+  [[maybe_unused]] Game& game_;
+};
+
+}  // namespace game
