@@ -139,11 +139,11 @@ class QuietStderr {
 
 class AlOutput : public Output {
  public:
-  // Opens the default device; check ok() after.
-  AlOutput() {
+  // Opens a device ("" the default); check ok() after.
+  explicit AlOutput(const std::string& name) {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     QuietStderr quiet;
-    device_ = alcOpenDevice(nullptr);
+    device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!device_) return;
     context_ = alcCreateContext(device_, nullptr);
     if (!context_ || !alcMakeContextCurrent(context_)) return;
@@ -341,11 +341,13 @@ class Mixer : public Audio {
 
 }  // namespace
 
-std::unique_ptr<Audio> makeAudio(Runtime& rt) { return makeAudio(rt, !rt.headless()); }
+std::unique_ptr<Audio> makeAudio(Runtime& rt) {
+  return makeAudio(rt, rt.headless() ? std::nullopt : std::optional<std::string>(""));
+}
 
-std::unique_ptr<Audio> makeAudio(Runtime& rt, bool tryDevice) {
-  if (tryDevice) {
-    auto al = std::make_unique<AlOutput>();
+std::unique_ptr<Audio> makeAudio(Runtime& rt, const std::optional<std::string>& device) {
+  if (device) {
+    auto al = std::make_unique<AlOutput>(*device);
     if (al->ok()) return std::make_unique<Mixer>(rt, std::move(al), false);
     std::fprintf(stderr, "audio: no sound device, running silent\n");
   }

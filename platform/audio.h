@@ -88,10 +88,12 @@ class Audio {
   virtual void poll() = 0;
 };
 
-// Makes the audio layer for a runtime: OpenAL with a window and a device, else the silent
-// back end (headless: recording). `tryDevice` defaults to "the runtime has a window".
-// Without a device it prints one line and runs silent.
+// Makes the audio layer for a runtime: with a window the default sound device, headless
+// the silent recording back end.
 std::unique_ptr<Audio> makeAudio(Runtime& rt);
-std::unique_ptr<Audio> makeAudio(Runtime& rt, bool tryDevice);
+// The same with a choice of output: nothing for the silent back end, "" for the default
+// device, or a device by name. A device that cannot be opened prints one line and the
+// layer runs silent.
+std::unique_ptr<Audio> makeAudio(Runtime& rt, const std::optional<std::string>& device);
 
 }  // namespace pf

@@ -84,12 +84,12 @@ class LoopbackHttpServer {
   int answered() const { return answered_; }
 
  private:
+  bool stopping() const {
+    std::lock_guard lock(m_);
+    return stopping_;
+  }
   void acceptLoop() {
-    for (;;) {
-      {
-        std::lock_guard lock(m_);
-        if (stopping_) return;
-      }
+    while (!stopping()) {
       pollfd p{fd_, POLLIN, 0};
       if (::poll(&p, 1, 20) != 1) continue;
       int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -102,9 +102,12 @@ class LoopbackHttpServer {
   void serve(int client) {
     std::string head;
     char buf[1024];
-    while (head.find("\r\n\r\n") == std::string::npos) {
+    for (int waited = 0; head.find("\r\n\r\n") == std::string::npos && waited < 2000 && !stopping();) {
       pollfd p{client, POLLIN, 0};
-      if (::poll(&p, 1, 2000) != 1) break;
+      if (::poll(&p, 1, 20) != 1) {
+        waited += 20;
+        continue;
+      }
       ssize_t n = ::recv(client, buf, sizeof buf, 0);
       if (n <= 0) break;
       head.append(buf, static_cast<std::size_t>(n));

@@ -1,0 +1,103 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/headless.h"
+
+namespace {
+
+using pf::BaseDir;
+using pf::Files;
+using testing_support::TempDir;
+
+std::vector<std::string> folderEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct FilesTest : ::testing::Test {
+  TempDir res{"res"}, docs{"docs"};
+  Files files{res.path(), docs.path()};
+};
+
+TEST_F(FilesTest, ReadsResourcesAndWritesDocuments) {
+  std::filesystem::create_directories(res.file("sndfx"));
+  std::ofstream(res.file("sndfx/select.txt")) << "click";
+  EXPECT_TRUE(files.exists("sndfx/select.txt", BaseDir::Resource));
+  EXPECT_FALSE(files.exists("sndfx/select.txt", BaseDir::Documents));
+  EXPECT_EQ(files.read("sndfx/select.txt", BaseDir::Resource), "click");
+  EXPECT_EQ(files.read("nothing.json", BaseDir::Documents), std::nullopt);
+  EXPECT_EQ(files.path("levels.json", BaseDir::Documents), docs.file("levels.json"));
+
+  ASSERT_TRUE(files.write("settings.json", "{\"a\":1}"));
+  ASSERT_TRUE(files.write("settings.json", "{}"));
+  EXPECT_EQ(files.read("settings.json", BaseDir::Documents), "{}");
+  // No temporary file is left behind by a write that went through.
+  EXPECT_EQ(folderEntries(docs.path()), std::vector<std::string>{"settings.json"});
+
+  std::string bytes("a\0b\n\xff", 5);
+  ASSERT_TRUE(files.write("nested/blob.bin", bytes));
+  EXPECT_EQ(files.read("nested/blob.bin", BaseDir::Documents), bytes);
+  EXPECT_TRUE(files.rename("nested/blob.bin", "blob.bin"));
+  EXPECT_TRUE(files.remove("blob.bin"));
+  EXPECT_FALSE(files.exists("blob.bin", BaseDir::Documents));
+}
+
+TEST_F(FilesTest, CrashBeforeRenameLeavesTheOldContent) {
+  ASSERT_TRUE(files.write("levels.json", "old progress"));
+  files.simulateCrashBeforeRename = true;
+  EXPECT_FALSE(files.write("levels.json", "new progress"));
+  EXPECT_EQ(files.read("levels.json", BaseDir::Documents), "old progress");
+  // The interrupted write had finished its temporary file beside the target.
+  auto entries = folderEntries(docs.path());
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string& tmp = entries[0] == "levels.json" ? entries[1] : entries[0];
+  std::ifstream in(docs.file(tmp));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new progress");
+
+  files.simulateCrashBeforeRename = false;
+  ASSERT_TRUE(files.write("levels.json", "new progress"));
+  EXPECT_EQ(files.read("levels.json", BaseDir::Documents), "new progress");
+}
+
+TEST_F(FilesTest, WriteIntoAMissingFolderFailsAndKeepsNothing) {
+  std::filesystem::remove_all(docs.path());
+  std::ofstream(docs.path()) << "a file where the folder should be";
+  EXPECT_FALSE(files.write("settings.json", "{}"));
+  EXPECT_FALSE(files.exists("settings.json", BaseDir::Documents));
+}
+
+TEST(FileNames, PlainNames) {
+  struct Case {
+    const char* name;
+    bool plain;
+  };
+  for (Case c : {Case{"promo.png", true}, Case{"..promo", true}, Case{"a b.png", true}, Case{"", false},
+                 Case{".", false}, Case{"..", false}, Case{"../x.png", false}, Case{"img/x.png", false},
+                 Case{"/etc/passwd", false}, Case{"a\\b.png", false}}) {
+    EXPECT_EQ(pf::isPlainName(c.name), c.plain) << c.name;
+  }
+  EXPECT_FALSE(pf::isPlainName(std::string("a\0b", 3)));
+}
+
+TEST(FileNames, DefaultDocumentsFolderIsMadeInTheUsersDataFolder) {
+  TempDir data{"xdg"};
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  const std::string dir = pf::defaultDocumentsDir();
+  if (old)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(dir, data.file("pirrowen2"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+}  // namespace
