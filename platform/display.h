@@ -84,7 +84,7 @@ class Ref;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
-  enum class Kind { Group, Image, Sprite, Text, Rect, RoundedRect, Circle, Line };
+  enum class Kind { Group, Image, Sprite, Text, Rect, RoundedRect, Circle, Line, Particles };
 
   explicit DisplayObject(Kind k) : kind_(k) {}
   virtual ~DisplayObject() = default;
@@ -108,7 +108,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Color stroke{0, 0, 0, 1};
   float strokeWidth = 0;
 
-  void setFillColor(float r, float g, float b, float a = 1) { fill = Paint{Paint::Kind::Solid, {r, g, b, a}}; }
+  void setFillColor(float r, float g, float b, float a = 1) {
+    fill = Paint{};
+    fill.color = {r, g, b, a};
+  }
   void setFillGradient(Color from, Color to, Paint::Direction dir = Paint::Direction::Down) {
     fill = Paint::gradient(from, to, dir);
   }

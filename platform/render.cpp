@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/particles.h"
 #include "platform/runtime.h"
 
 namespace pf {
@@ -196,6 +197,7 @@ void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parent
     case DisplayObject::Kind::RoundedRect:
     case DisplayObject::Kind::Circle: drawShape(obj, t, alpha); break;
     case DisplayObject::Kind::Line: drawLine(static_cast<Line&>(obj), t, alpha); break;
+    case DisplayObject::Kind::Particles: drawParticles(static_cast<Emitter&>(obj), parent, alpha); break;
   }
 }
 
@@ -397,6 +399,50 @@ void Renderer::drawLine(Line& l, const Affine& t, float alpha) {
   if (!idx.empty())
     SDL_RenderGeometry(sdl_, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
                        static_cast<int>(idx.size()));
+}
+
+void Renderer::drawParticles(Emitter& e, const Affine& parent, float alpha) {
+  if (e.particles.empty()) return;
+  // One batch for each image and blend mode.
+  struct Batch {
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+  };
+  std::map<std::pair<std::string, int>, Batch> batches;
+  for (const Particle& p : e.particles) {
+    const ParticleType& t = *p.type;
+    if (t.images.empty()) continue;
+    float a = std::clamp(p.alpha, 0.0f, 1.0f) * alpha;
+    if (a <= 0 || p.scale <= 0) continue;
+    const std::string& img = t.images[static_cast<std::size_t>(p.image) % t.images.size()];
+    Batch& b = batches[{img, static_cast<int>(t.blend)}];
+    float hw = t.width * p.scale / 2, hh = t.height * p.scale / 2;
+    float r = p.rotation * kPi / 180, cs = std::cos(r), sn = std::sin(r);
+    SDL_Color col = toColor(Color{std::clamp(p.color.r, 0.0f, 1.0f), std::clamp(p.color.g, 0.0f, 1.0f),
+                                  std::clamp(p.color.b, 0.0f, 1.0f), 1},
+                            a);
+    int base = static_cast<int>(b.verts.size());
+    const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
+    const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      Point q = parent.apply(p.x + cx[i] * cs - cy[i] * sn, p.y + cx[i] * sn + cy[i] * cs);
+      SDL_Vertex vx;
+      vx.position = {q.x, q.y};
+      vx.color = col;
+      vx.tex_coord = {u[i], v[i]};
+      b.verts.push_back(vx);
+    }
+    b.idx.insert(b.idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  for (auto& [key, b] : batches) {
+    SDL_Texture* tex = texture(key.first, BaseDir::Resource);
+    if (!tex) continue;
+    auto mode = static_cast<BlendMode>(key.second);
+    SDL_SetTextureBlendMode(tex, mode == BlendMode::Normal ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
+    SDL_RenderGeometry(sdl_, tex, b.verts.data(), static_cast<int>(b.verts.size()), b.idx.data(),
+                       static_cast<int>(b.idx.size()));
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
 }
 
 }  // namespace pf

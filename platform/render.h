@@ -17,6 +17,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace pf {
 
 class Runtime;
+class Emitter;
 
 // How the 320 by 480 content area sits in a window: the largest scale that fits, centred.
 struct Letterbox {
@@ -58,6 +59,7 @@ class Renderer {
   void drawText(Text& t, const Affine& tr, float alpha);
   void drawShape(DisplayObject& obj, const Affine& t, float alpha);
   void drawLine(Line& l, const Affine& t, float alpha);
+  void drawParticles(Emitter& e, const Affine& parent, float alpha);
   SDL_Texture* texture(const std::string& path, BaseDir dir);
   TextTexture textTexture(const Text& t, int pixelSize, int wrapPx);
 

@@ -19,6 +19,7 @@ const char* kindName(pf::DisplayObject::Kind k) {
     case pf::DisplayObject::Kind::RoundedRect: return "roundedrect";
     case pf::DisplayObject::Kind::Circle: return "circle";
     case pf::DisplayObject::Kind::Line: return "line";
+    case pf::DisplayObject::Kind::Particles: return "emitter";
   }
   return "object";
 }

@@ -1,0 +1,135 @@
+// The particle engine on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/particles.h"
+#include "support/headless.h"
+
+using testing_support::Headless;
+using testing_support::TempDir;
+
+namespace {
+
+pf::ParticleType spark(const std::string& name, float weight = 0) {
+  pf::ParticleType t;
+  t.name = name;
+  t.images = {"dot.png"};
+  t.width = t.height = 8;
+  t.startSpeed = 100;
+  t.directionSpread = 360;
+  t.lifeTime = 1000;
+  t.weight = weight;
+  t.blend = pf::BlendMode::Additive;
+  return t;
+}
+
+struct ParticleFixture : ::testing::Test {
+  Headless rt;
+  pf::ParticleSystem ps{*rt};
+  void run(double ms) {
+    for (double t = 0; t < ms; t += 1000.0 / 60) {
+      rt->step();
+      ps.update();
+    }
+  }
+};
+
+TEST_F(ParticleFixture, BurstEmitsRateTimesDurationThenGoesIdle) {
+  ps.defineType(spark("s"));
+  ps.makeEmitter("e1", 160, 240, 0, false);
+  ps.attach("e1", "s", 50, 200, 0);  // 50 a second for 200 ms: 10 particles
+  EXPECT_FALSE(ps.isActive("e1"));
+  ps.start("e1");
+  EXPECT_TRUE(ps.isActive("e1"));
+  run(300);
+  EXPECT_EQ(ps.emitter("e1")->particles.size(), 10u);
+  EXPECT_TRUE(ps.isActive("e1"));  // its particles still fly
+  run(1000);
+  EXPECT_FALSE(ps.isActive("e1"));
+  EXPECT_TRUE(ps.emitter("e1")->particles.empty());
+}
+
+TEST_F(ParticleFixture, DelayedAttachmentWaitsAndRepeatingEmitterKeepsGoing) {
+  ps.defineType(spark("s"));
+  ps.makeEmitter("r", 100, 100, 0, true);
+  ps.attach("r", "s", 20, 500, 300);
+  ps.start("r");
+  run(250);
+  EXPECT_TRUE(ps.emitter("r")->particles.empty());
+  run(3000);
+  EXPECT_TRUE(ps.isActive("r"));
+  EXPECT_FALSE(ps.emitter("r")->particles.empty());
+  ps.stop("r");
+  run(1200);
+  EXPECT_FALSE(ps.isActive("r"));
+}
+
+TEST_F(ParticleFixture, WeightPullsParticlesDown) {
+  auto t = spark("heavy", 1.5f);
+  t.startSpeed = 0;
+  ps.defineType(t);
+  ps.makeEmitter("e", 160, 100, 0, false);
+  ps.attach("e", "heavy", 100, 50, 0);
+  ps.start("e");
+  run(500);
+  ASSERT_FALSE(ps.emitter("e")->particles.empty());
+  for (auto& p : ps.emitter("e")->particles) EXPECT_GT(p.y, 120);
+}
+
+TEST_F(ParticleFixture, MovingTheEmitterLeavesFlyingParticlesAlone) {
+  auto t = spark("still");
+  t.startSpeed = 0;
+  ps.defineType(t);
+  ps.makeEmitter("e", 50, 50, 0, false);
+  ps.attach("e", "still", 100, 30, 0);
+  ps.start("e");
+  run(100);
+  ps.move("e", 250, 250);
+  run(100);
+  for (auto& p : ps.emitter("e")->particles) EXPECT_NEAR(p.x, 50, 0.01);
+}
+
+TEST_F(ParticleFixture, UnknownNamesAreHarmless) {
+  ps.start("nothing");
+  ps.stop("nothing");
+  ps.move("nothing", 1, 1);
+  ps.attach("nothing", "nope", 1, 1, 0);
+  ps.setStartColor("nope", 1, 0, 0);
+  EXPECT_FALSE(ps.isActive("nothing"));
+  run(50);
+}
+
+TEST(ParticleDrawing, ParticlesShowInAScreenshot) {
+  TempDir res("res");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  ASSERT_EQ(IMG_SavePNG(s, res.file("dot.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  Headless rt(res.path());
+  pf::ParticleSystem ps(*rt);
+  auto t = spark("s");
+  t.startSpeed = 0;
+  t.startColor = {1, 0, 0, 1};
+  ps.defineType(t);
+  ps.makeEmitter("e", 160, 240, 0, false);
+  ps.attach("e", "s", 100, 100, 0);
+  ps.start("e");
+  for (int i = 0; i < 10; ++i) {
+    rt->step();
+    ps.update();
+  }
+  std::string f = res.file("shot.png");
+  ASSERT_TRUE(rt->screenshot(f));
+  SDL_Surface* shot = IMG_Load(f.c_str());
+  ASSERT_NE(shot, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+  auto* px = static_cast<Uint8*>(rgba->pixels) + 240 * rgba->pitch + 160 * 4;
+  EXPECT_GT(px[0], 200);  // red, additive over black
+  EXPECT_LT(px[1], 30);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(shot);
+}
+
+}  // namespace
