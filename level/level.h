@@ -6,6 +6,7 @@
 
 #include "platform/display.h"
 #include "platform/task.h"
+#include "level/level_status.h"
 
 namespace game {
 
@@ -20,9 +21,12 @@ class Level {
   void resumetime() {}
   void ext_updateanimation(int delta) {}
   void removeListener(pf::DisplayObject& obj) { obj.hasbutton = false; }
+  // The current status record (a new one at every level start).
+  LevelStatus& getlevelstatus() { return levelstatus_; }
 
  private:
   [[maybe_unused]] Game& game_;
+  LevelStatus levelstatus_ = LevelStatus::empty();
 };
 
 }  // namespace game
