@@ -1,5 +1,6 @@
 #include "platform/network.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -101,6 +102,20 @@ bool tcpProbe(const std::string& host, int port, int timeoutMs) {
   return false;
 }
 
+// The host part of a URL ("" when it has none).
+std::string urlHost(const std::string& url) {
+  std::string host;
+  CURLU* u = curl_url();
+  char* part = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+    host = part;
+    curl_free(part);
+  }
+  curl_url_cleanup(u);
+  return host;
+}
+
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
   static_cast<std::string*>(user)->append(data, size * count);
   return size * count;
@@ -128,6 +143,7 @@ class CurlNetwork : public Network {
   }
 
   bool tcpConnect(const std::string& host, int port, int timeoutMs) override {
+    if (settings.loopbackOnly && !isLoopbackHost(host)) return false;
     return tcpProbe(host, port, timeoutMs);
   }
 
@@ -159,6 +175,7 @@ class CurlNetwork : public Network {
   using Done = std::pair<NetworkListener, NetworkEvent>;
 
   void start(const std::string& url, std::string saveAs, NetworkListener fn) {
+    if (settings.loopbackOnly && !isLoopbackHost(urlHost(url))) return fail(std::move(fn), saveAs);
     CURL* easy = curl_easy_init();
     auto t = std::make_unique<Transfer>(Transfer{std::move(fn), {}, std::move(saveAs)});
     if (!easy) return fail(std::move(t->fn), t->saveAs);
@@ -168,7 +185,8 @@ class CurlNetwork : public Network {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    // A redirect could lead off the machine, so loopback-only transfers do not follow one.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, settings.loopbackOnly ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "pirrowen2");
@@ -218,7 +236,19 @@ class CurlNetwork : public Network {
 std::unique_ptr<Network> makeNetwork(Runtime& rt) {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   (void)ready;
-  return std::make_unique<CurlNetwork>(rt);
+  auto net = std::make_unique<CurlNetwork>(rt);
+  net->settings.loopbackOnly = rt.headless();
+  return net;
+}
+
+bool isLoopbackHost(std::string_view host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host == "localhost") return true;
+  const std::string h(host);
+  in_addr v4{};
+  if (inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, h.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 std::string percentEncode(std::string_view value) {

@@ -30,6 +30,9 @@ struct NetworkSettings {
   // The maker's web site that the game's feed and log addresses start with (the game
   // fills it in; tests point it, like the probe, at loopback).
   std::string siteBase;
+  // Only loopback hosts are reached; any other fails at once as if there were no network.
+  // Headless runtimes start with it on, so no test can reach beyond the machine.
+  bool loopbackOnly = false;
 };
 
 class Network {
@@ -54,6 +57,9 @@ class Network {
 };
 
 std::unique_ptr<Network> makeNetwork(Runtime& rt);
+
+// True for "localhost" and numeric loopback addresses (127.0.0.0/8, ::1, [::1]).
+bool isLoopbackHost(std::string_view host);
 
 // A value percent-encoded for a query string: every byte but A-Z a-z 0-9 - . _ ~ as %XX.
 std::string percentEncode(std::string_view value);

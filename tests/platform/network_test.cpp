@@ -65,6 +65,8 @@ TEST_F(NetworkTest, GetReportsStatusAndBody) {
   server.route("/broken", {500, "<html>oops</html>"});
   server.route("/hangup", {200, "", 0, true});
   server.route("/slow", {200, "late", 5000});
+  testsupport::StalledListener stalled;
+  net().settings.connectTimeoutMs = 200;
   net().settings.totalTimeoutMs = 300;
   struct Case {
     std::string url;
@@ -79,6 +81,7 @@ TEST_F(NetworkTest, GetReportsStatusAndBody) {
                         Case{server.url("/hangup"), true, -1, ""},
                         Case{server.url("/slow"), true, -1, ""},
                         Case{"http://127.0.0.1:" + std::to_string(closed) + "/", true, -1, ""},
+                        Case{"http://127.0.0.1:" + std::to_string(stalled.port()) + "/", true, -1, ""},
                         Case{"ftp://127.0.0.1/file", true, -1, ""}}) {
     SCOPED_TRACE(c.url);
     NetworkEvent e = get(c.url);
@@ -189,6 +192,20 @@ TEST(TcpProbe, OpenClosedAndStalledPorts) {
   net.settings.probePort = stalled.port();
   net.settings.probeTimeoutMs = 100;
   EXPECT_FALSE(net.probe());
+}
+
+TEST(LoopbackOnly, HeadlessNetworkStaysOnTheMachine) {
+  Headless h;
+  EXPECT_TRUE(h->network().settings.loopbackOnly);
+  struct Case {
+    const char* host;
+    bool loopback;
+  };
+  for (Case c : {Case{"localhost", true}, Case{"127.0.0.1", true}, Case{"127.9.8.7", true}, Case{"::1", true},
+                 Case{"[::1]", true}, Case{"example.com", false}, Case{"10.0.0.1", false}, Case{"128.0.0.1", false},
+                 Case{"localhost.example.com", false}, Case{"::2", false}, Case{"", false}}) {
+    EXPECT_EQ(pf::isLoopbackHost(c.host), c.loopback) << c.host;
+  }
 }
 
 TEST(PercentEncode, QueryValues) {
