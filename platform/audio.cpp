@@ -28,20 +28,29 @@ double DecodedClip::durationMs() const {
   return 1000.0 * static_cast<double>(samples.size() / channels) / sampleRate;
 }
 
-std::optional<DecodedClip> decodeClip(const std::string& file) {
-  SF_INFO info{};
+namespace {
+// Opens a sound file that we can play (one or two channels); nullptr otherwise.
+SNDFILE* openClip(const std::string& file, SF_INFO& info) {
+  info = SF_INFO{};
   SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+  if (sf && (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)) {
+    sf_close(sf);
+    return nullptr;
+  }
+  return sf;
+}
+}  // namespace
+
+std::optional<DecodedClip> decodeClip(const std::string& file) {
+  SF_INFO info;
+  SNDFILE* sf = openClip(file, info);
   if (!sf) return std::nullopt;
   DecodedClip clip;
   clip.sampleRate = info.samplerate;
   clip.channels = info.channels;
-  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-    sf_close(sf);
-    return std::nullopt;
-  }
   // Compressed formats decode to floats; have them scaled to the full 16-bit range.
   sf_command(sf, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-  // The frame count of a compressed stream is an estimate, so read to the end.
+  // Some streams only estimate their frame count, so read to the end.
   std::array<std::int16_t, 8192> chunk;
   const sf_count_t framesPerChunk = static_cast<sf_count_t>(chunk.size()) / info.channels;
   sf_count_t got;
@@ -76,9 +85,9 @@ class ClockOutput : public Output {
   explicit ClockOutput(Runtime& rt) : rt_(rt) {}
   bool hasDevice() const override { return false; }
   bool load(SoundClip& clip, const std::string& file) override {
-    auto decoded = decodeClip(file);
-    if (!decoded) return false;
-    clip.durationMs = decoded->durationMs();
+    auto ms = lengthMs(file);
+    if (!ms) return false;
+    clip.durationMs = *ms;
     return true;
   }
   void start(int ch, const SoundClip& clip, int loops) override {
@@ -106,6 +115,19 @@ class ClockOutput : public Output {
     double lengthMs = 0, playedMs = 0, sinceMs = 0;
     double pitch = 1;
   };
+  // Only the length is needed here, and libsndfile knows it without decoding the samples
+  // (a game loads some sixty clips at each start, and tests start many games).
+  static std::optional<double> lengthMs(const std::string& file) {
+    SF_INFO info;
+    SNDFILE* sf = openClip(file, info);
+    if (!sf) return std::nullopt;
+    sf_close(sf);
+    if (info.frames > 0 && info.frames < SF_COUNT_MAX) return 1000.0 * static_cast<double>(info.frames) / info.samplerate;
+    auto decoded = decodeClip(file);
+    if (!decoded) return std::nullopt;
+    return decoded->durationMs();
+  }
+
   Runtime& rt_;
   std::array<Track, kCount + 1> tracks_{};
 };

@@ -57,9 +57,10 @@ TEST(AudioDecode, CommittedMp3FixtureDecodesWhole) {
   EXPECT_EQ(clip->sampleRate, 22050);
   EXPECT_EQ(clip->channels, 1);
   EXPECT_NEAR(clip->durationMs(), 250, 30);
-  // A tone, not silence.
-  auto peak = std::max_element(clip->samples.begin(), clip->samples.end());
-  EXPECT_GT(*peak, 4000);
+  // The fixture is an 880 Hz tone at amplitude 12000: neither silence nor clipped noise.
+  auto [low, high] = std::minmax_element(clip->samples.begin(), clip->samples.end());
+  EXPECT_NEAR(*high, 12000, 1000);
+  EXPECT_NEAR(*low, -12000, 1000);
 
   Headless h(PIRROWEN_TEST_DATA);
   auto handle = h->audio().loadSound("beep.mp3");
