@@ -286,7 +286,7 @@ void draw_drop_bar(cairo_t* cr, double w, double h) {
     cairo_line_to(cr, x1, h * 0.3);
     cairo_line_to(cr, x1, h * 0.95);
     cairo_line_to(cr, x0, h * 0.95);
-    cairo_line_to(cr, x0 - sd * -10, h * 0.62);
+    cairo_line_to(cr, x0 - sd * 10, h * 0.62);  // the notch
     cairo_close_path(cr);
     set_rgb(cr, darker(c, 0.35));
     cairo_fill(cr);

@@ -202,7 +202,7 @@ const std::map<std::string, Maker>& catalogue() {
       {"swarm", [] {
          Mix m(1.2);
          for (int i = 0; i < 5; ++i)
-           m.add(Note{i * 0.04, 1.1, 170 + i * 23, 230 + i * 31, 0.12, Wave::Saw, 0.15, 0.5, 0.04, 9 + i * 3});
+           m.add(Note{i * 0.04, 1.1, 170.0 + i * 23, 230.0 + i * 31, 0.12, Wave::Saw, 0.15, 0.5, 0.04, 9.0 + i * 3});
          m.soften(3000);
          return m.finish();
        }},
