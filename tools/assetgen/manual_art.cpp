@@ -234,9 +234,9 @@ const std::vector<Page>& pages() {
        "Swipe a piece onto a neighbour to swap the two. Three or more of one colour in a row or a "
        "column clear away and score. A swap that makes no line goes back."},
       {"Falling and chains",
-       {{{"f b e c", ". . . a", "a b b d", "c e a f"}}, {{"c a e f", "f b e c", "a b b d", "c e a f"}}},
+       {{{"f b e c", ". . . a", "a b b d", "c e a f"}}, {{"c a e c", "f b e a", "a b b d", "c e a f"}}},
        {},
-       {{1, 0, 0, 3, 0}},
+       {{1, 0, 0, 2, 0}},
        "Pieces above a gap fall into it and new ones drop in from the top. Lines that the fall "
        "makes clear too: that is a chain, and its sounds climb with each link."},
       {"Six colours, six shapes",
@@ -252,14 +252,14 @@ const std::vector<Page>& pages() {
        "Match four in a line to make a line piece where you moved. Its stripes show the line it "
        "clears: a swipe left or right makes one for its row, a swipe up or down one for its column."},
       {"Line piece blast",
-       {{{"e c b d f", "a f a1h a b", "d b c c e", "f e a b c"}}, {{"e c b d f", ". . . . .", "d b c c e", "f e a b c"}}},
+       {{{"e c b d f", "a a a1h b c", "d b c c e", "f e a b c"}}, {{"e c b d f", ". . . . .", "d b c c e", "f e a b c"}}},
        {},
        {{1, 0, 1, 4, 1}},
        "Clear a line piece in a match and it fires: the whole row (or column) it points along "
        "clears at once."},
       {"Wrapper",
-       {{{"c b e a", "b e f d", "b a b b", "d f c e"}}, {{"c . e a", "b . f d", ". a2 . .", "d f c e"}}},
-       {{0, 1, 2, 1, 3}},
+       {{{"b c e a", "b e f d", "a b b d", "b f c e"}}, {{". c e a", ". e f d", "b2 . . d", "a f c e"}}},
+       {{0, 0, 2, 0, 3}},
        {},
        "Where a row match crosses a column match, in an L or a T, a wrapper is made: a piece "
        "twisted in its wrapper."},
@@ -270,13 +270,13 @@ const std::vector<Page>& pages() {
        "When a wrapper is cleared it swells and stays for a moment; on the next pass it bursts "
        "and clears the eight pieces around it."},
       {"Five in a line",
-       {{{"f c e b a", "d d d b d", "e a c d c", "c f b e f"}}, {{"f c e b a", ". . z . .", "e a c f c", "c f b e f"}}},
+       {{{"f c e b a", "d d d b d", "e a c d c", "c f b e f"}}, {{"f c e b a", ". . . z .", "e a c b c", "c f b e f"}}},
        {{0, 3, 2, 3, 1}},
        {},
        "Match five in a line to make the colour bomb, the chocolate ball with sprinkles. It "
        "belongs to no colour."},
       {"Firing the colour bomb",
-       {{{"a c a e", "f z b a", "a e c f", "b a d a"}}, {{"a! c a! e", "f z a! a!", "a! e c f", "b a! d a!"}}},
+       {{{"a c a e", "f z a b", "a e c f", "b a d a"}}, {{"a! c a! e", "f a! z b", "a! e c f", "b a! d a!"}}},
        {{0, 1, 1, 2, 1}},
        {},
        "Swap the colour bomb with a piece: every piece of that colour clears. Line and wrapper "
@@ -294,7 +294,7 @@ const std::vector<Page>& pages() {
        {{0, 0, 0, 6, 6}},
        "Two wrappers swapped together clear the whole seven by seven square around them."},
       {"Colour bomb pairs",
-       {{{"c z b1h e", "a c c d", "f e c b", "c d a c"}}, {{"c1h z . e", "a c1h c1h d", "f e c1h b", "c1h d a c1h"}}},
+       {{{"c z c1h e", "a c c d", "f e c b", "c d a c"}}, {{"c1h c1h z e", "a c1h c1h d", "f e c1h b", "c1h d a c1h"}}},
        {{0, 1, 0, 2, 0}},
        {},
        "Colour bomb with a line piece: every piece of that colour becomes a line piece and fires. "
@@ -306,24 +306,24 @@ const std::vector<Page>& pages() {
        "Dark tiles hold one to three layers of pulp. Each piece cleared on a tile takes one "
        "layer away. Clear every layer for the Dark Pulp goal."},
       {"Crates",
-       {{{"c e f d", "b # a e", "a a d a", "f c b e"}}, {{"c e f d", "b 3|. . e", ". . . .", "f c b e"}}},
+       {{{"c e f d", "b # a e", "a a d a", "f c b e"}}, {{"c e f d", "b 3|. a e", ". . . d", "f c b e"}}},
        {{0, 2, 2, 3, 2}},
        {},
        "A match next to a crate breaks it. Each crate counts four layers of pulp: one goes with "
        "the crate, three stay on its tile to clear."},
       {"Icing",
-       {{{"d i b e", "i i c a", "b b f b", "e c a d"}}, {{"d i b e", "i . c a", ". . . .", "e c a d"}}},
+       {{{"d i b e", "i i c a", "b b f b", "e c a d"}}, {{"d i b e", ". . c a", ". . . f", "e c a d"}}},
        {{0, 2, 2, 3, 2}},
        {},
        "Icing never moves and never matches. A match next to it bites it away for points."},
       {"Nets",
-       {{{"e c f b", "a n:d! c a", "d b d d", "c e a f"}}, {{"e c f b", "a d c a", ". . . .", "c e a f"}}},
-       {},
+       {{{"e c f b", "a n:d d b", "c b e d", "c e a f"}}, {{"e c f b", "a d! . .", "c b e b", "c e a f"}}},
+       {{0, 3, 1, 3, 2}},
        {},
        "A piece in a net cannot be swiped, but it still matches with its colour. Match it, or "
        "blast it, to cut the net; the piece stays. Free every net for the Net goal."},
       {"Mystery boxes",
-       {{{"c am e f", "b d e c", "a a d a", "f c b e"}}, {{"c a2! e f", "b d e c", ". . . .", "f c b e"}}},
+       {{{"c e b f", "b d e c", "am a d a", "f c b e"}}, {{"c e b f", "b d e c", "a2! . . d", "f c b e"}}},
        {{0, 2, 2, 3, 2}},
        {},
        "Match a mystery box to open it. It may hold a line piece, a wrapper or a colour bomb, a "
@@ -336,7 +336,7 @@ const std::vector<Page>& pages() {
        "the hits left and cracks the hits taken. After the fourth it flies away. Free them all "
        "for the Scarab goal."},
       {"Crowns",
-       {{{"b * e", "c a d", "d a f", "e a b"}}, {{"e f c", "b d e", "c b d", "d * f"}}},
+       {{{"b * e", "c a d", "d a f", "e a b"}}, {{"b f e", "c d d", "d b f", "e * b"}}},
        {},
        {},
        "A crown cannot be matched, but it can be swapped and it falls like a piece. Clear the "
