@@ -1,10 +1,8 @@
-// The start-up: services, splash, then the main menu.
-// Not built yet: its operations do nothing.
+// The start-up: services, the timed splash, then the main menu.
 #pragma once
 
-#include <string>
-
 #include "platform/display.h"
+#include "platform/runtime.h"
 #include "platform/task.h"
 
 namespace game {
@@ -13,11 +11,40 @@ class Game;
 
 class Main {
  public:
+  static constexpr double kSplashWaitMs = 1500;  // before the splash fades
+  static constexpr double kSplashFadeMs = 1000;
+  static constexpr double kSplashHoldMs = 2500;  // after the fade, before the main menu
+
   explicit Main(Game& g) : game_(g) {}
+  ~Main();
+  Main(const Main&) = delete;
+  Main& operator=(const Main&) = delete;
+
+  // Readies every service, shows the splash and, 5 s later, the main menu.
   void main();
+  // A developer overlay with the frame rate, refreshed every frame (nothing calls it).
+  void showFps();
+
+  // The key guard of the splash: true when it consumed the key.
+  bool onKey(const pf::KeyEvent& e);
+
+  // The splash group while the splash shows.
+  pf::Ref<pf::Group> splash() const { return splash_; }
+  bool keyGuardInstalled() const { return keyGuard_ != 0; }
 
  private:
-  [[maybe_unused]] Game& game_;
+  void registerFonts();
+  void installKeyGuard();
+  void removeKeyGuard();
+  void fadeSplash();
+  void endSplash();
+
+  Game& game_;
+  pf::Ref<pf::Group> splash_;
+  pf::TransitionList transitions_;
+  pf::TimerList timers_;
+  int keyGuard_ = 0;
+  int fpsListener_ = 0;
 };
 
 }  // namespace game

@@ -1,11 +1,8 @@
-// Warms the board and effect textures once.
-// Not built yet: its operations do nothing.
+// Warms the board and effect textures once: every image drawn at 1 by 1, nearly transparent,
+// in a group that stays under everything for the whole run.
 #pragma once
 
-#include <string>
-
 #include "platform/display.h"
-#include "platform/task.h"
 
 namespace game {
 
@@ -14,10 +11,14 @@ class Game;
 class Preloadassets {
  public:
   explicit Preloadassets(Game& g) : game_(g) {}
-  void spawnall() {}
+  // Builds the warm-up group (once; a second call does nothing).
+  void spawnall();
+  // The warm-up group, empty before `spawnall`.
+  pf::Ref<pf::Group> group() const { return group_; }
 
  private:
-  [[maybe_unused]] Game& game_;
+  Game& game_;
+  pf::Ref<pf::Group> group_;
 };
 
 }  // namespace game

@@ -14,8 +14,11 @@ class Game;
 class Exitdialog {
  public:
   explicit Exitdialog(Game& g) : game_(g) {}
-  void show() {}
-  void out() {}
+  void show() { ++stubShows; }
+  void out() { ++stubOuts; }
+  // Calls so far, for the start-up tests while the dialog is not built.
+  int stubShows = 0;
+  int stubOuts = 0;
 
  private:
   [[maybe_unused]] Game& game_;

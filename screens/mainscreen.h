@@ -14,8 +14,10 @@ class Game;
 class Mainscreen {
  public:
   explicit Mainscreen(Game& g) : game_(g) {}
-  void show() {}
+  void show() { ++stubShows; }
   void free() {}
+  // Calls of `show` so far, for the start-up tests while the menu is not built.
+  int stubShows = 0;
 
  private:
   [[maybe_unused]] Game& game_;

@@ -1,0 +1,486 @@
+#include "app/gameconfig.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "app/game.h"
+#include "app/keysound.h"
+#include "level/level.h"
+#include "level/levels.h"
+#include "platform/files.h"
+#include "platform/network.h"
+#include "platform/random.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+
+namespace game {
+
+using pf::OrderedJson;
+
+namespace {
+
+const char* const kToggleKeys[] = {"soundstate", "musicstate", "bannerstate", "hintstate"};
+constexpr int kModes = 5;
+constexpr int kLevelsPerMode = 60;
+
+std::string modeKey(int m) { return std::to_string(m); }
+
+// ---------------------------------------------------------------- stored files: shapes
+
+bool settingsShapeOk(const OrderedJson& v) {
+  if (!v.is_object()) return false;
+  for (const char* k : kToggleKeys)
+    if (!v.contains(k) || !v[k].is_string()) return false;
+  return true;
+}
+
+bool levelEntryOk(const OrderedJson& e) {
+  return e.is_object() && e.contains("unlocked") && e["unlocked"].is_string() && e.contains("score") &&
+         e["score"].is_number();
+}
+
+// Every mode and level entry that is there has the form the game reads; missing ones are fine
+// (they read as locked with score 0), and keys the game does not know are left alone.
+bool levelsShapeOk(const OrderedJson& v) {
+  if (!v.is_object()) return false;
+  for (int m = 1; m <= kModes; ++m) {
+    auto it = v.find(modeKey(m));
+    if (it == v.end()) continue;
+    if (!it->is_object()) return false;
+    for (int n = 1; n <= kLevelsPerMode; ++n) {
+      auto e = it->find(std::to_string(n));
+      if (e != it->end() && !levelEntryOk(*e)) return false;
+    }
+  }
+  return true;
+}
+
+// What the templates hold, for when even the template cannot be read.
+OrderedJson defaultSettings() {
+  OrderedJson v = OrderedJson::object();
+  for (const char* k : kToggleKeys) v[k] = toggle::on;
+  return v;
+}
+
+OrderedJson defaultLevels() {
+  OrderedJson v = OrderedJson::object();
+  for (int m = 1; m <= kModes; ++m) {
+    OrderedJson mode = OrderedJson::object();
+    for (int n = 1; n <= kLevelsPerMode; ++n)
+      mode[std::to_string(n)] = {{"unlocked", n == 1 ? flag::T : flag::F}, {"score", 0}};
+    v[modeKey(m)] = std::move(mode);
+  }
+  return v;
+}
+
+std::optional<int> parseLevelNumber(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    int n = std::stoi(text, &used);
+    if (used != text.size()) return std::nullopt;
+    return n;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool validMode(const std::string& mode) {
+  for (int m = 1; m <= kModes; ++m)
+    if (mode == modeKey(m)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- tweens
+
+// Starts a transition and hands it to the caller's list.
+pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw, pf::TransitionList& list) {
+  pf::Runtime* rt = obj.runtime();
+  if (!rt) return {};
+  pf::TaskRef t = rt->transitionTo(obj, std::move(tw));
+  list.add(t);
+  return t;
+}
+
+pf::Tween timed(double ms, std::function<void()> done) {
+  pf::Tween tw;
+  tw.time = ms;
+  tw.onComplete = std::move(done);
+  return tw;
+}
+
+pf::Tween moveTo(float x, float y, double ms, std::function<void()> done) {
+  pf::Tween tw = timed(ms, std::move(done));
+  tw.x = x;
+  tw.y = y;
+  return tw;
+}
+
+pf::Tween yTo(float y, double ms, std::function<void()> done = {}) {
+  pf::Tween tw = timed(ms, std::move(done));
+  tw.y = y;
+  return tw;
+}
+
+pf::Tween scaleTo(float s, double ms, std::function<void()> done) {
+  pf::Tween tw = timed(ms, std::move(done));
+  tw.xScale = s;
+  tw.yScale = s;
+  return tw;
+}
+
+// One half of the endless bob: up 5 units or back down, then the other half.
+void bob(pf::Ref<pf::DisplayObject> obj, pf::TransitionList* list, float y0, bool up) {
+  if (!obj) return;
+  tween(*obj, yTo(up ? y0 - 5 : y0, 1000, [obj, list, y0, up] { bob(obj, list, y0, !up); }), *list);
+}
+
+struct Shake {
+  pf::Ref<pf::DisplayObject> obj;
+  pf::TransitionList* list;
+  float x0, y0;
+  int range;
+  double ms;
+  std::function<void()> done;  // after the last move
+};
+
+// Move i of the shake (1 to 10 about the place, 11 back to it).
+void shakeMove(Shake s, int i) {
+  if (!s.obj) return;
+  pf::Runtime& rt = *s.obj->runtime();
+  if (i > 10) {
+    tween(*s.obj, moveTo(s.x0, s.y0, s.ms, s.done), *s.list);
+    return;
+  }
+  pf::Random& r = rt.random();
+  int range = std::max(1, s.range);
+  int a = r.random(range), b = r.random(range), c = r.random(10), d = r.random(10);
+  float x = s.x0 + static_cast<float>(a - b), y = s.y0 + static_cast<float>(c - d);
+  tween(*s.obj, moveTo(x, y, s.ms, [s, i] { shakeMove(s, i + 1); }), *s.list);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- records
+
+LevelStat LevelMenuStats::stat(const std::string& mode, int n) const {
+  LevelStat out;
+  auto m = stored.find(mode);
+  if (m == stored.end() || !m->is_object()) return out;
+  auto e = m->find(std::to_string(n));
+  if (e == m->end() || !levelEntryOk(*e)) return out;
+  out.unlocked = (*e)["unlocked"].get<std::string>();
+  out.score = static_cast<long long>(std::llround((*e)["score"].get<double>()));
+  return out;
+}
+
+Gameconfig::Gameconfig(Game& g) : game_(g) {}
+
+Gameconfig::~Gameconfig() {
+  floatTransitions_.cancelAll();
+  floatTimers_.cancelAll();
+}
+
+void Gameconfig::setEnv() {
+  const std::string platform = game_.runtime().system().platformName();
+  if (platform == "Android" || platform == "iPhone OS" || platform == "Win" || platform == "Mac OS X") adj_ = {};
+}
+
+FontList Gameconfig::getfont() const {
+  return {"Rockwell", "Architects Daughter", "Gill Sans MT Condensed", "Rockwell", "Wolf's Bane II Academy"};
+}
+
+void Gameconfig::ShowLog(const std::string& message) const {
+  std::cout << game_.runtime().wallSeconds() << " : " << message << std::endl;
+}
+
+// ---------------------------------------------------------------- stored settings and progress
+
+bool Gameconfig::CopyToDocuments(const std::string& name) {
+  pf::Files& files = game_.runtime().files();
+  auto text = files.read(name, pf::BaseDir::Resource);
+  return text && files.write(name, *text);
+}
+
+OrderedJson Gameconfig::openStored(const std::string& name, bool (*shapeOk)(const OrderedJson&),
+                                   OrderedJson (*fallback)()) {
+  pf::Files& files = game_.runtime().files();
+  auto readDecoded = [&]() -> std::optional<OrderedJson> {
+    auto text = files.read(name, pf::BaseDir::Documents);
+    if (!text) return std::nullopt;
+    return pf::decodeJson(*text);
+  };
+  if (!files.exists(name, pf::BaseDir::Documents)) CopyToDocuments(name);
+  std::optional<OrderedJson> value = readDecoded();
+  if (value && shapeOk(*value)) return *value;
+
+  if (files.exists(name, pf::BaseDir::Documents)) {
+    // A damaged file is kept for a look later and replaced by a fresh copy of the template.
+    std::cout << name << ": cannot be read as the game's data; kept as " << name
+              << ".bad and started again from the template" << std::endl;
+    files.rename(name, name + ".bad");
+  } else {
+    std::cout << name << ": the template could not be copied; using the built-in defaults" << std::endl;
+  }
+  if (CopyToDocuments(name)) {
+    value = readDecoded();
+    if (value && shapeOk(*value)) return *value;
+  }
+  OrderedJson v = fallback();
+  writeStored(name, v);
+  return v;
+}
+
+bool Gameconfig::writeStored(const std::string& name, const OrderedJson& value) {
+  if (game_.runtime().files().write(name, pf::encodeJson(value, 2))) return true;
+  std::cout << name << ": could not be saved" << std::endl;
+  return false;
+}
+
+UserSettings Gameconfig::loadSettings() {
+  UserSettings s;
+  s.stored = openStored(kSettingsFile, settingsShapeOk, defaultSettings);
+  s.soundstate = s.stored["soundstate"].get<std::string>();
+  s.musicstate = s.stored["musicstate"].get<std::string>();
+  s.bannerstate = s.stored["bannerstate"].get<std::string>();
+  s.hintstate = s.stored["hintstate"].get<std::string>();
+  return s;
+}
+
+const UserSettings& Gameconfig::openSettings() {
+  settings_ = loadSettings();
+  config_.soundstate = settings_->soundstate;
+  config_.musicstate = settings_->musicstate;
+  config_.bannerstate = settings_->bannerstate;
+  config_.hintstate = settings_->hintstate;
+  game_.keysound().checksound();
+  return *settings_;
+}
+
+void Gameconfig::saveSettings() {
+  if (!settings_) settings_ = loadSettings();  // keeps the keys the file already holds
+  UserSettings& s = *settings_;
+  s.soundstate = config_.soundstate;
+  s.musicstate = config_.musicstate;
+  s.bannerstate = config_.bannerstate;
+  s.hintstate = config_.hintstate;
+  s.stored["soundstate"] = s.soundstate;
+  s.stored["musicstate"] = s.musicstate;
+  s.stored["bannerstate"] = s.bannerstate;
+  s.stored["hintstate"] = s.hintstate;
+  writeStored(kSettingsFile, s.stored);
+}
+
+LevelMenuStats Gameconfig::openLevelMenuStats() {
+  return LevelMenuStats{openStored(kLevelsFile, levelsShapeOk, defaultLevels)};
+}
+
+const LevelMenuStats& Gameconfig::getGamelevels() {
+  levelsCache_ = openLevelMenuStats();
+  return levelsCache_;
+}
+
+OrderedJson Gameconfig::getLevel(const std::string& mode) const {
+  auto it = levelsCache_.stored.find(mode);
+  return it == levelsCache_.stored.end() ? OrderedJson() : *it;
+}
+
+std::optional<int> Gameconfig::HasNextLevel(int n) const {
+  if (n + 1 >= 1 && n + 1 <= game_.levels().count()) return n + 1;
+  return std::nullopt;
+}
+
+std::optional<int> Gameconfig::HasNextLevel(const std::string& n) const {
+  auto v = parseLevelNumber(n);
+  return v ? HasNextLevel(*v) : std::nullopt;
+}
+
+CompletionResult Gameconfig::UpdateLevelCompletion(const std::string& mode, int n, long long score) {
+  CompletionResult result;
+  if (!validMode(mode) || n < 1) {
+    std::cout << "UpdateLevelCompletion: no progress is kept for mode \"" << mode << "\" level " << n << std::endl;
+    return result;
+  }
+  LevelMenuStats stats = openLevelMenuStats();
+  OrderedJson& modeEntry = stats.stored[mode];
+  if (!modeEntry.is_object()) modeEntry = OrderedJson::object();
+  auto entry = [&](int level) -> OrderedJson& {
+    OrderedJson& e = modeEntry[std::to_string(level)];
+    if (!levelEntryOk(e)) {
+      LevelStat missing;
+      e = {{"unlocked", missing.unlocked}, {"score", missing.score}};
+    }
+    return e;
+  };
+  const std::optional<int> next = HasNextLevel(n);
+  bool changed = false;
+
+  const long long old = stats.stat(mode, n).score;
+  if (old < score || old == 0) {
+    entry(n)["score"] = score;
+    result.hiscore = flag::T;
+    changed = true;
+  }
+  if (next && stats.stat(mode, *next).unlocked == flag::F) {
+    entry(*next)["unlocked"] = flag::T;
+    changed = true;
+  }
+  if (changed) writeStored(kLevelsFile, stats.stored);
+  return result;
+}
+
+CompletionResult Gameconfig::UpdateLevelCompletion(const std::string& mode, const std::string& n, long long score) {
+  auto v = parseLevelNumber(n);
+  if (!v) {
+    std::cout << "UpdateLevelCompletion: \"" << n << "\" is not a level number" << std::endl;
+    return {};
+  }
+  return UpdateLevelCompletion(mode, *v, score);
+}
+
+// ---------------------------------------------------------------- display services
+
+namespace {
+
+// The hooks that other modules hang on display objects.
+void runHooks(Level& level, pf::DisplayObject& o) {
+  if (o.hasbutton) level.removeListener(o);
+  for (pf::TaskRef* t : {&o.pesttimer, &o.bombtimer, &o.lightuptimer}) {
+    t->cancel();
+    t->reset();
+  }
+}
+
+void release(Level& level, pf::DisplayObject& o) {
+  // Bitmap-font text goes with its object: there is no separate glyph store to free.
+  if (o.isBitmapText) o.isBitmapText = false;
+  runHooks(level, o);
+  o.removeSelf();
+}
+
+bool visitsChildren(const pf::DisplayObject& o) { return o.isGroup() && o.name != "FXText"; }
+
+// Removes every child of a group, the first (lowest) first.
+template <class Visit>
+void eachFirstChild(pf::Group& g, Visit visit) {
+  while (g.numChildren() > 0) {
+    pf::DisplayObject* first = g.child(1);
+    auto keep = first->shared_from_this();
+    visit(*first);
+    if (g.child(1) == first) break;  // a hook put it back: give up rather than loop
+  }
+}
+
+void visit(Level& level, pf::DisplayObject& o, int depth) {
+  if (visitsChildren(o)) {
+    if (depth < 4) {
+      eachFirstChild(static_cast<pf::Group&>(o), [&](pf::DisplayObject& c) { visit(level, c, depth + 1); });
+    } else {
+      std::cout << "im here needs to clean this" << std::endl;
+    }
+  }
+  release(level, o);
+}
+
+}  // namespace
+
+void Gameconfig::groupClean(pf::DisplayObject& g) {
+  auto keep = g.shared_from_this();
+  Level& level = game_.level();
+  if (g.isGroup())
+    eachFirstChild(static_cast<pf::Group&>(g), [&](pf::DisplayObject& c) { visit(level, c, 1); });
+  release(level, g);
+}
+
+void Gameconfig::popdot(pf::TransitionList& list, pf::DisplayObject& obj, bool toFront, ActionObject action) {
+  obj.xScale = obj.yScale = 0.01f;
+  obj.alpha = 1;
+  pf::Ref<pf::DisplayObject> ref(obj);
+  tween(obj, scaleTo(1.5f, 200, [ref, &list, toFront, action = std::move(action)] {
+          if (!ref) return;
+          if (toFront) ref->toFront();
+          tween(*ref, scaleTo(1, 200, [action] {
+                  if (action) action();
+                }),
+                list);
+        }),
+        list);
+}
+
+void Gameconfig::popdown(pf::TransitionList& list, pf::DisplayObject& obj) {
+  obj.origy = obj.y;
+  obj.y = -400;
+  const float y0 = obj.origy;
+  pf::Ref<pf::DisplayObject> ref(obj);
+  tween(obj, yTo(y0 + 30, 300, [ref, &list, y0] {
+          if (!ref) return;
+          tween(*ref, yTo(y0 - 30, 100, [ref, &list, y0] {
+                  if (ref) tween(*ref, yTo(y0, 150), list);
+                }),
+                list);
+        }),
+        list);
+}
+
+void Gameconfig::shakeit(pf::TransitionList& list, pf::DisplayObject& obj, bool nofloat, int range, double ms,
+                         ActionObject action) {
+  pf::Ref<pf::DisplayObject> ref(obj);
+  auto done = [this, ref, nofloat, action = std::move(action)] {
+    if (action) action();
+    if (!nofloat && ref) float_(floatTransitions_, floatTimers_, *ref);
+  };
+  shakeMove(Shake{ref, &list, obj.x, obj.y, range, ms, done}, 1);
+}
+
+void Gameconfig::float_(pf::TransitionList& list, pf::TimerList& timers, pf::DisplayObject& obj,
+                        std::optional<double> delayMs) {
+  pf::Runtime& rt = game_.runtime();
+  const double delay = delayMs ? *delayMs : rt.random().random(1000);
+  pf::Ref<pf::DisplayObject> ref(obj);
+  const float y0 = obj.y;
+  timers.add(rt.performWithDelay(delay, [ref, &list, y0](const pf::TimerEvent&) { bob(ref, &list, y0, true); }));
+}
+
+// ---------------------------------------------------------------- formatting
+
+std::string Gameconfig::comma_value(const std::string& text) {
+  std::string s = text;
+  const std::size_t start = (!s.empty() && s[0] == '-') ? 1 : 0;
+  for (;;) {
+    std::size_t end = start;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+    if (end - start < 4) return s;
+    s.insert(end - 3, 1, ',');
+  }
+}
+
+std::string Gameconfig::comma_value(double n) {
+  char buf[64];
+  if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15)
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
+  else
+    std::snprintf(buf, sizeof buf, "%.14g", n);
+  return comma_value(std::string(buf));
+}
+
+std::string Gameconfig::FormatTime(long long seconds) {
+  auto floorDiv = [](long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); };
+  auto mod = [](long long a, long long b) { return ((a % b) + b) % b; };
+  auto two = [](long long part) {
+    std::string t = "0" + std::to_string(part);
+    return t.substr(t.size() - 2);
+  };
+  const long long h = floorDiv(seconds, 3600);
+  const long long m = mod(floorDiv(seconds, 60), 60);
+  const long long s = mod(seconds, 60);
+  return two(h) + ":" + two(m) + ":" + two(s);
+}
+
+// ---------------------------------------------------------------- network
+
+bool Gameconfig::testNetworkConnection() {
+  pf::Network& net = game_.runtime().network();
+  return net.tcpConnect(net.settings.probeHost, net.settings.probePort, kProbeTimeoutMs);
+}
+
+}  // namespace game
