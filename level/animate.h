@@ -1,5 +1,6 @@
-// Board animations.
-// Not built yet: its operations do nothing.
+// Board animations: one-shot effects at pieces and the idle motions of some pieces.
+// A stand-in for now: every operation does nothing (`canlightning` already answers which
+// kinds of lightning exist, since the level's own timing depends on it).
 #pragma once
 
 #include <string>
@@ -10,11 +11,30 @@
 namespace game {
 
 class Game;
+struct LevelStatus;
+struct BoardConfig;
 
 class Animate {
  public:
   explicit Animate(Game& g) : game_(g) {}
 
+  // Builds what a level needs (the falcon's sheet when it has a falcon).
+  void preload(LevelStatus& status, BoardConfig& config) {}
+  void free() {}
+  // A one-shot image burst at an object.
+  void putstars(pf::DisplayObject* anchor, const std::string& kind, float size, int style = 0) {}
+  // A particle burst at an object.
+  void showParticle(pf::DisplayObject* anchor, const std::string& pool, int count = 0, const std::string& colour = "") {}
+  // Idle motions; the timer goes into the holder's lightuptimer.
+  void waddle(pf::DisplayObject& obj, pf::DisplayObject& holder, float amplitude) {}
+  void spin(pf::DisplayObject& obj, pf::DisplayObject& holder, float step, double interval, bool pulse) {}
+  void backforth(pf::DisplayObject& obj, pf::DisplayObject& holder, float amplitude, double delay) {}
+  // Lightning: which kinds exist, a bolt between two pieces, a beam along a line.
+  bool canlightning(const std::string& kind) const { return kind == "point"; }
+  void dolightning(pf::Group& group, pf::DisplayObject& from, pf::DisplayObject& to, const std::string& kind,
+                   pf::TimerList& timers, BoardConfig& config, pf::Group* tiles, pf::Group* pieces) {}
+  void dolightninglines(int cell, const std::string& kind, pf::TimerList& timers, BoardConfig& config,
+                        pf::Group* tiles, pf::Group* pieces) {}
 
  private:
   [[maybe_unused]] Game& game_;

@@ -1,32 +1,249 @@
-// The level screen.
-// Not built yet: its operations do nothing.
+// The level screen: its display groups, the board, the status records, the lists of running
+// transitions and timers, the animation counter on which every step of play waits, the 200 ms
+// driver that starts each refill, the key listener and the teardown. The rules of play that
+// act on this state live in the other level/*.cpp files, one topic each.
 #pragma once
 
+#include <array>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/display.h"
-#include "platform/task.h"
+#include "level/board.h"
 #include "level/level_status.h"
+#include "level/levels.h"
+#include "level/modes.h"
+#include "level/pieces.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
+#include "platform/task.h"
 
 namespace game {
 
 class Game;
 
+// The board configuration handed to the board animations; one record for the whole run.
+struct BoardConfig {
+  int cwidth = 32, cheight = 32;  // piece image: tile size less 2
+  int width = 34, height = 34;    // tile size
+  int xindent = 35, yindent = 35; // cell pitch: tile size plus 1
+  int ytopindent = 40;            // the board's centre lies this far below the screen's
+  int xscore = 40, yscore = 30;   // first column and first row of HUD boxes
+  std::vector<int> bottom;        // per column the lowest playable cell (crown exits)
+  std::vector<CellEdges> edges;   // one per cell
+  std::vector<std::string> mysteryitems;
+  std::pair<int, int> bombrange{30, 120};  // least and most seconds of a dynamite's fuse
+  int delaycascade = 50;
+};
+
+// The running level's copy of its table entry, with the limits as the mode plays them.
+struct CurrentLevel : LevelContent {
+  int netnumber = 0;        // nets the level has had: its own, and every net made in play
+  int movesleft = nolimit;  // counted down by the swaps
+  int expires = nolimit;    // counted down by the clock
+  int scorecap = nolimit;
+};
+
+// The 24 groups that the options panel slides away, in their fixed order.
+struct LevelGroupList {
+  std::vector<pf::Ref<pf::Group>> groups;
+  int size() const { return static_cast<int>(groups.size()); }
+  // Entry n, counted from 1 (nullptr outside or once removed).
+  pf::Group* entry(int n) const { return n >= 1 && n <= size() ? groups[static_cast<std::size_t>(n - 1)].get() : nullptr; }
+};
+
+// What sets one state of the level screen apart from another: the live screen runs with the
+// defaults; the earlier holiday screens run the same engine with their own record.
+struct LevelVariant {
+  bool levelstartad = true;     // the ad request that opens every level
+  bool haspest = true;
+  int wormmax = 4;              // hits of a new scarab
+  bool memoryreadout = false;   // debug: memory text in the HUD
+  bool levelstatistics = false; // debug: statistics block on the completion panel
+  int basefalltime = 150;       // ms, the refill's fall
+  int extraremovaltime = 0;     // ms added to a removal
+  int mysteryinset = 10;        // a mystery box's image is this much smaller than a tile
+  // Theme words of the HUD boxes and the objective lines.
+  std::string crownword = "Crown";
+  std::string scarabword = "Scarab";
+  std::string goldframeword = "Gold Frame";
+  std::string falconword = "Falcon Skip";
+};
+
+// One entry of the colour run table: a colour, the code its runs of four leave, and its
+// runs of three, four and five.
+struct ColourRun {
+  std::string id;
+  std::string code = specialcode::line;
+  std::array<std::string, 3> patterns;
+};
+
 class Level {
  public:
-  explicit Level(Game& g) : game_(g) {}
-  void jumpstart(const std::string& mode, int n) {}
-  void free() {}
-  void pausetime() {}
-  void resumetime() {}
-  void ext_updateanimation(int delta) {}
-  void removeListener(pf::DisplayObject& obj) { obj.hasbutton = false; }
+  explicit Level(Game& g, LevelVariant variant = {});
+  ~Level();
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+
+  // ---- operations other modules call ----
+  // Starts level n of the table in a mode "1" to "5".
+  void jumpstart(const std::string& mode, int n);
+  // Tears the level down to an empty screen with a new status record.
+  void free();
   // The current status record (a new one at every level start).
   LevelStatus& getlevelstatus() { return levelstatus_; }
+  LevelGroupList getlevelgroups();
+  // The options panel's pause: the clock and the hazard timers (the driver keeps running).
+  void pausetime();
+  void resumetime();
+  BoardConfig& returnboardconfig() { return boardconfig_; }
+  void ext_updateanimation(int delta) { updateanimation(delta); }
+  // Detaches the piece touch handler from an object.
+  void removeListener(pf::DisplayObject& obj);
+  // The refill (started by the driver once the board is idle).
+  void docascade();
+  // Exchanges two pieces; a player's swap is judged and counted.
+  void swapit(CandyPiece& a, CandyPiece& b, bool player);
+  void chainit();
+
+  // ---- state shared across the level's rules ----
+  int getanimationcount() const { return levelstatus_.animationcount; }
+  bool animationsdone() const { return levelstatus_.animationcount <= 0; }
+  void updateanimation(int delta) { levelstatus_.animationcount += delta; }
+  void canceltransitions(pf::TransitionList& list) { list.cancelAll(); }
+  void cancelhint();
+  void cancelmovetimers();
+  void togglepesttimer(bool resume);
+  void togglehazardtimers(bool resume);
+  void stopleveltimers();
+  void startfalconflight();
+  static bool ismarked(const std::string& code);
+  void showmemory();
+  void drivertick();
+  bool onlevelkey(const pf::KeyEvent& e);
+
+  // ---- level set-up ----
+  void setedges();
+  void buildpatterns();
+  const std::array<ColourRun, 6>& colourtable() const { return colourtable_; }
+  // The cells that mode "1" keeps as holes: the outer ring of a 9 by 11 board.
+  static const std::vector<int>& ringholes();
+
+  // ---- piece factory ----
+  CandyPiece& makepiece(int counter, float x, float y, float indent, const std::string& special, bool ignorerule,
+                        bool ising = false, bool istwirl = false, bool isicing = false, int isworm = 0);
+  void addorbkey(int cell, int remaining);
+  void resetcell(int cell);
+  void releaseorb(CandyPiece& key);
+  // Attaches the piece touch handler.
+  void addListener(CandyPiece& piece);
+
+  // ---- swipe flags ----
+  void setswipeflags() { game::setswipeflags(cells_, boardsize_); }
+  std::vector<int> blastarea(int n) const { return game::blastarea(n, boardsize_); }
+
+  // ---- blockers made at set-up ----
+  void makehole(int cell);
+  void placeholesandjelly();
+
+  // ---- rules that other parts of play fill in; each does nothing yet ----
+  bool onpiecetouch(const pf::TouchEvent& e);
+  void buildhud() {}
+  void showobjectives() {}
+  void updatejellycount() {}
+  void updateorbcount() {}
+  void shadetile(int cell) {}
+  void placecrowns() {}
+  void placeicing() {}
+  void placecrates() {}
+  void placemystery() {}
+  void placescarabs() {}
+  void placebombs() {}
+  void placebears() {}
+  void placenets() {}
+  void placekeys() {}
+  void placefalcon() {}
+  void placeorbs() {}
+  void placepest() {}
+  void flyfalcon() {}
+
+  // ---- the level's state, for the rules and for tests ----
+  const LevelVariant& variant() const { return variant_; }
+  CellList& cells() { return cells_; }
+  BoardSize boardsize() const { return boardsize_; }
+  CurrentLevel& currentlevel() { return currentlevel_; }
+  pf::Group* piecesgroup() { return groups().pieces.get(); }
+  pf::Group* tilesgroup() { return groups().tiles.get(); }
+  pf::Group* boardcontainer() { return groups().boardcontainer.get(); }
+  pf::Group* hudroot() { return groups().hudroot.get(); }
+  pf::Group* settingsgroup() { return groups().settings.get(); }
+  pf::Group* endpanelgroup() { return groups().endpanel.get(); }
+  pf::Group* objectivepanelgroup() { return groups().objectivepanel.get(); }
+  pf::Group* lightninggroup() { return groups().lightning.get(); }
+  pf::Group* sparegroup() { return groups().spare.get(); }
+  FalconFlightGroup* falconflightgroup() { return groups().falconflight.get(); }
+  JellyTile* tile(int cell);
+  pf::TransitionList& movetransitions() { return movetransitions_; }
+  pf::TransitionList& paneltransitions() { return paneltransitions_; }
+  pf::TimerList& oneshottimers() { return oneshottimers_; }
+  pf::TimerList& lightningtimers() { return lightningtimers_; }
+  std::map<int, std::string>& matchcodes() { return matchcodes_; }
+  std::vector<int>& hintcells() { return hintcells_; }
+  pf::TaskRef& drivertimer() { return drivertimer_; }
+  pf::TaskRef& clocktimer() { return clocktimer_; }
+  pf::TaskRef& scorerolltimer() { return scorerolltimer_; }
+  pf::TaskRef& hintdelaytimer() { return hintdelaytimer_; }
+  pf::TaskRef& hintpulsetimer() { return hintpulsetimer_; }
+  pf::Ref<CandyPiece>& pestpiece() { return pestpiece_; }
+  std::array<pf::Ref<CandyPiece>, 2>& swappedpieces() { return swappedpieces_; }
+  // True while the level's key listener is registered.
+  bool haskeylistener() const { return keylistener_ != 0; }
 
  private:
-  [[maybe_unused]] Game& game_;
+  struct Groups {
+    pf::Ref<pf::Group> lightning, boardbacking, pieces, tiles, title, objectivepanel, score, timeleft, movesleft,
+        crown, scorecap, darkpulp, net, scarab, goldframe, bear, star, falconskip, orb;
+    pf::Ref<FalconFlightGroup> falconflight;
+    pf::Ref<pf::Group> settings, hudroot, boardcontainer, endpanel, spare;
+  };
+  // The groups, made on the module's first use.
+  Groups& groups();
+  void makegroups();
+  void clean(pf::DisplayObject* obj);
+  pf::Runtime& rt();
+  void setupboard(const LevelDef& def);
+  void placeboardgroups();
+  // The second half of an orb's release, once its turn has ended.
+  void animate_release(const pf::Ref<CandyPiece>& orb, int orbcell, int remaining, const pf::Ref<pf::Image>& loose);
+
+  Game& game_;
+  LevelVariant variant_;
+  bool built_ = false;
+  Groups groups_;
+
   LevelStatus levelstatus_ = LevelStatus::empty();
+  BoardConfig boardconfig_;
+  CurrentLevel currentlevel_;
+  BoardSize boardsize_{8, 9};
+  CellList cells_;
+  std::array<ColourRun, 6> colourtable_;
+
+  pf::TransitionList movetransitions_;
+  pf::TransitionList paneltransitions_;
+  pf::TimerList oneshottimers_;
+  pf::TimerList lightningtimers_;
+  // Timers no screen owns (the lightning group's clean-ups); cancelled only when the module goes.
+  pf::TimerList untrackedtimers_;
+  std::map<int, std::string> matchcodes_;
+  std::vector<int> hintcells_;
+
+  pf::TaskRef drivertimer_, clocktimer_, scorerolltimer_, hintdelaytimer_, hintpulsetimer_;
+  pf::Ref<CandyPiece> pestpiece_;
+  std::array<pf::Ref<CandyPiece>, 2> swappedpieces_;
+  int keylistener_ = 0;
+  // Where the last accepted touch on a piece began and ended.
+  pf::Point touchstart_, touchend_;
 };
 
 }  // namespace game

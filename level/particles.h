@@ -1,5 +1,5 @@
 // Particle bursts.
-// Not built yet: its operations do nothing.
+// A stand-in for now: it starts no burst.
 #pragma once
 
 #include <string>
@@ -14,7 +14,11 @@ class Game;
 class Particles {
  public:
   explicit Particles(Game& g) : game_(g) {}
-
+  // One burst of a pool at a screen position.
+  void spawnparticle(const std::string& pool, int count, float x, float y, const std::string& colour = "") {}
+  void pausemainscreen() {}
+  void letitsnow() {}
+  void stopsnow() {}
 
  private:
   [[maybe_unused]] Game& game_;

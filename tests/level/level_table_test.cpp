@@ -223,6 +223,10 @@ TEST(LevelTable, TheModuleReportsARefusedEntryAndNeverStartsIt) {
   EXPECT_NE(err.find("level 2: worm: cell 0 outside 1..99"), std::string::npos) << err;
   EXPECT_NE(w.levels().entry(1), nullptr);
   EXPECT_EQ(w.levels().entry(2), nullptr);
+  testing::internal::CaptureStderr();
+  w.start("3", 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no level 2"), std::string::npos);
+  EXPECT_TRUE(w.status().blank);
 }
 
 TEST(LevelTable, AMissingFileGivesAnEmptyTable) {

@@ -34,6 +34,11 @@ struct World {
   game::Level& level() { return game->level(); }
   game::Levels& levels() { return game->levels(); }
   game::LevelStatus& status() { return level().getlevelstatus(); }
+  game::BoardCell& cell(int n) { return level().cells().at(n); }
+  game::CandyPiece& piece(int n) { return *cell(n).candy; }
+  void start(const std::string& mode, int n) { level().jumpstart(mode, n); }
+  // Runs frames for a while on the virtual clock.
+  void run(double ms) { rt->advance(ms); }
 };
 
 }  // namespace leveltest

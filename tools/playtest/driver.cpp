@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "level/level.h"
+#include "level/level_json.h"
+
 namespace playtest {
 
 using nlohmann::json;
@@ -147,6 +150,31 @@ void Driver::addBaseCommands() {
     return json{{"ok", true}, {"file", file}};
   });
   addCommand("tree", [this](std::istringstream&) { return json{{"tree", treeJson(rt_->stage())}}; });
+  addCommand("level", [this](std::istringstream& a) {
+    std::string mode;
+    int n = 0;
+    if (!(a >> mode >> n)) return error("level needs MODE N");
+    game::Level& level = game_->level();
+    level.jumpstart(mode, n);
+    const game::LevelStatus& s = level.getlevelstatus();
+    if (s.blank || s.levelmode != mode || s.levelid != n) return error("no level " + std::to_string(n) + " in mode " + mode);
+    return json{{"ok", true}, {"levelmode", s.levelmode}, {"levelid", s.levelid}};
+  });
+  addCommand("status", [this](std::istringstream&) {
+    return json{{"levelstatus", game::statusjson(game_->level().getlevelstatus())}};
+  });
+  addCommand("board", [this](std::istringstream&) { return game::boardjson(game_->level()); });
+  addCommand("idle", [this](std::istringstream& a) {
+    double maxms = -1;
+    if (!(a >> maxms) || maxms < 0) return error("idle needs MAXMS >= 0");
+    const double start = rt_->now();
+    bool settled = game::levelsettled(game_->level());
+    while (!settled && rt_->now() - start < maxms) {
+      rt_->step();
+      settled = game::levelsettled(game_->level());
+    }
+    return json{{"settled", settled}, {"ms", rt_->now() - start}};
+  });
   addCommand("quit", [this](std::istringstream&) {
     quit_ = true;
     return json{{"ok", true}};

@@ -1,0 +1,133 @@
+#include "level/level_json.h"
+
+#include "level/level.h"
+
+namespace game {
+
+using nlohmann::json;
+
+namespace {
+
+json cellset(const std::set<int>& cells) {
+  json o = json::object();
+  for (int n : cells) o[std::to_string(n)] = true;
+  return o;
+}
+
+void putkind(json& o, const PieceKind& k) {
+  o["special"] = k.special;
+  o["eng"] = k.eng;
+  o["istwirl"] = k.istwirl;
+  o["isicing"] = k.isicing;
+  o["islock"] = k.islock;
+  o["ismystery"] = k.ismystery;
+  o["isworm"] = k.isworm;
+  o["iskey"] = k.iskey;
+  o["iskeyhole"] = k.iskeyhole;
+  o["isbear"] = k.isbear;
+  o["isegg"] = k.isegg;
+  o["isparrot"] = k.isparrot;
+  o["isorb"] = k.isorb;
+  o["isorbkey"] = k.isorbkey;
+  o["ispest"] = k.ispest;
+  o["isimmune"] = k.isimmune;
+}
+
+}  // namespace
+
+json statusjson(const LevelStatus& s) {
+  if (s.blank) return json::object();
+  json o;
+  o["levelmode"] = s.levelmode;
+  o["levelmodelabel"] = s.levelmodelabel;
+  o["levelid"] = s.levelid;
+  o["levelcaption"] = s.levelcaption;
+  o["status"] = s.status;
+  o["swapping"] = s.swapping;
+  if (s.swapcount) o["swapcount"] = *s.swapcount;
+  o["cascading"] = s.cascading;
+  o["cascadecount"] = s.cascadecount;
+  o["cascadedone"] = s.cascadedone;
+  o["nocurrentmove"] = s.nocurrentmove;
+  o["lastdirection"] = s.lastdirection;
+  o["cascaders"] = s.cascaders;
+  o["moves"] = s.moves;
+  o["score"] = s.score;
+  o["scorebuffer"] = s.scorebuffer;
+  o["elapsed"] = s.elapsed;
+  o["ingdone"] = s.ingdone;
+  o["jellynumber"] = s.jellynumber;
+  o["jellycount"] = s.jellycount;
+  o["netcount"] = s.netcount;
+  o["keycount"] = s.keycount;
+  o["keyholecount"] = s.keyholecount;
+  if (const CandyPiece* k = s.keyholeobj.get())
+    o["keyholeobj"] = k->index;
+  else
+    o["keyholeobj"] = nullptr;
+  o["bearnumber"] = s.bearnumber;
+  o["bearcount"] = s.bearcount;
+  o["eggcount"] = s.eggcount;
+  if (s.wormnumber) o["wormnumber"] = *s.wormnumber;
+  if (s.wormcount) o["wormcount"] = *s.wormcount;
+  o["parrotcount"] = s.parrotcount;
+  o["parrotexlude"] = cellset(s.parrotexlude);
+  json include = cellset(s.parrotinclude.cells);
+  if (s.parrotinclude.active) include["active"] = true;
+  o["parrotinclude"] = include;
+  o["orbcount"] = s.orbcount;
+  o["hasmovesleft"] = s.hasmovesleft;
+  o["hastimer"] = s.hastimer;
+  o["hasscorecap"] = s.hasscorecap;
+  o["endwatchscore"] = s.endwatchscore;
+  o["gotmatch"] = s.gotmatch;
+  o["cancascade"] = s.cancascade;
+  o["wrapcount"] = s.wrapcount;
+  o["wrapmax"] = s.wrapmax;
+  o["matchsound"] = s.matchsound;
+  o["matchsoundmax"] = s.matchsoundmax;
+  o["jellysound"] = s.jellysound;
+  o["jellysoundmax"] = s.jellysoundmax;
+  o["wormmax"] = s.wormmax;
+  o["matchpitch"] = s.matchpitch;
+  o["pulpalpha"] = s.pulpalpha;
+  o["animationcount"] = s.animationcount;
+  o["netnumber"] = s.netnumber;
+  o["eggnumber"] = s.eggnumber;
+  o["ghostmax"] = s.ghostmax;
+  o["ghostcount"] = s.ghostcount;
+  return o;
+}
+
+json boardjson(Level& level) {
+  json cells = json::array();
+  const BoardSize size = level.boardsize();
+  pf::Group* pieces = level.piecesgroup();
+  for (const BoardCell& c : level.cells()) {
+    json o;
+    o["cell"] = c.index;
+    o["column"] = size.column(c.index);
+    o["row"] = size.row(c.index);
+    o["ctypeid"] = c.ctypeid;
+    putkind(o, c);
+    o["isBlackhole"] = c.isBlackhole;
+    const JellyTile* t = level.tile(c.index);
+    o["jelly"] = t && t->jelly() ? t->jelly()->set : 0;
+    pf::Point at{c.x, c.y};
+    if (const CandyPiece* p = c.candy.get())
+      at = p->localToContent(0, 0);
+    else if (pieces)
+      at = pieces->localToContent(c.x, c.y);
+    o["x"] = at.x;
+    o["y"] = at.y;
+    cells.push_back(std::move(o));
+  }
+  return json{{"cells", std::move(cells)}};
+}
+
+bool levelsettled(Level& level) {
+  const LevelStatus& s = level.getlevelstatus();
+  return level.animationsdone() && !s.swapping && !s.cascading && !s.gotmatch;
+}
+
+}  // namespace game

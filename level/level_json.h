@@ -1,0 +1,19 @@
+// The level's state written as JSON, for the playtest driver and for scenario tests.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+class Level;
+struct LevelStatus;
+
+// Every field of the status record; the empty record before the first start gives {}.
+nlohmann::json statusjson(const LevelStatus& s);
+// One entry per cell: number, column, row, piece id, special, kind flags, jelly layers, and
+// the centre of its piece in content coordinates.
+nlohmann::json boardjson(Level& level);
+// True when the board is at rest: no counted animation, no swap, no refill, no refill due.
+bool levelsettled(Level& level);
+
+}  // namespace game
