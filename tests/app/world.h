@@ -10,30 +10,14 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
-#include "support/headless.h"
+#include "support/game_world.h"
 
 namespace apptest {
 
-struct World {
-  testing_support::TempDir docs{"docs"};
-  std::unique_ptr<pf::Runtime> rt;
-  std::unique_ptr<game::Game> game;
-
-  // `adjust` may change the runtime options (model, resources, platform) before it is made.
-  explicit World(std::function<void(pf::RuntimeOptions&)> adjust = {}) {
-    pf::RuntimeOptions o = game::defaultOptions(true);
-    o.documentsDir = docs.path();
-    o.seed = 7;
-    if (adjust) adjust(o);
-    rt = std::make_unique<pf::Runtime>(o);
-    game = std::make_unique<game::Game>(*rt);
-  }
+struct World : testing_support::GameWorld {
+  explicit World(std::function<void(pf::RuntimeOptions&)> adjust = {}) : GameWorld(std::move(adjust)) {}
   static World withModel(const std::string& model) {
     return World([&](pf::RuntimeOptions& o) { o.model = model; });
-  }
-  ~World() {
-    game.reset();
-    rt.reset();
   }
 
   game::Gameconfig& gc() { return game->gameconfig(); }
