@@ -14,6 +14,11 @@ constexpr float kGravity = 400;  // units a second squared for weight 1
 
 ParticleSystem::ParticleSystem(Runtime& rt, std::uint64_t seed) : rt_(rt), state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
 
+ParticleSystem::~ParticleSystem() {
+  for (auto& [name, ref] : emitters_)
+    if (Emitter* e = ref.get()) e->removeSelf();
+}
+
 float ParticleSystem::rnd() {
   // xorshift64*: the bursts' own scatter, apart from the game's shared generator.
   state_ ^= state_ >> 12;
@@ -54,6 +59,13 @@ void ParticleSystem::attach(const std::string& emitterName, const std::string& t
 Emitter* ParticleSystem::emitter(const std::string& name) const {
   auto it = emitters_.find(name);
   return it == emitters_.end() ? nullptr : it->second.get();
+}
+
+std::vector<Emitter*> ParticleSystem::emitters() const {
+  std::vector<Emitter*> out;
+  for (auto& [name, ref] : emitters_)
+    if (Emitter* e = ref.get()) out.push_back(e);
+  return out;
 }
 
 void ParticleSystem::move(const std::string& name, float x, float y) {
@@ -100,7 +112,7 @@ void ParticleSystem::emitOne(Emitter& e, const ParticleType& t) {
   p.vy = -std::cos(h) * p.speed;
   p.alpha = t.startAlpha;
   p.scale = t.startScale + rnd() * t.scaleSpread;
-  p.rotation = (rnd() - 0.5f) * t.rotationSpread;
+  p.rotation = t.faceDirection ? p.heading : (rnd() - 0.5f) * t.rotationSpread;
   p.spin = t.rotationChange;
   p.color = t.startColor;
   p.born = rt_.now();
@@ -140,28 +152,29 @@ void ParticleSystem::update() {
         }
       }
     }
-    // Motion.
+    // Motion: the launch slows by the speed change; the weight pulls on its own.
     float frames = dt * 60;
     for (auto& p : e->particles) {
       const ParticleType& t = *p.type;
       double age = now - p.born;
       if (t.speedChange != 0 && p.speed > 0) {
         float s = std::max(0.0f, p.speed + t.speedChange * frames);
-        float k = p.speed > 0 ? s / p.speed : 0;
+        float k = s / p.speed;
         p.vx *= k;
         p.vy *= k;
         p.speed = s;
       }
-      p.vy += t.weight * kGravity * dt;
+      p.fall += t.weight * kGravity * dt;
+      float vy = p.vy + p.fall;
       p.x += p.vx * dt;
-      p.y += p.vy * dt;
+      p.y += vy * dt;
       if (age >= t.fadeOutDelay) p.alpha += t.fadeOutSpeed * dt;
       p.scale = std::max(0.0f, p.scale + t.scaleInSpeed * dt);
       p.rotation += p.spin * dt;
       p.color.r += t.colorChange.r * dt;
       p.color.g += t.colorChange.g * dt;
       p.color.b += t.colorChange.b * dt;
-      if (t.faceDirection && (p.vx != 0 || p.vy != 0)) p.rotation = std::atan2(p.vx, -p.vy) * 180 / kPi;
+      if (t.faceDirection && (p.vx != 0 || vy != 0)) p.rotation = std::atan2(p.vx, -vy) * 180 / kPi;
     }
     std::erase_if(e->particles, [&](const Particle& p) {
       const ParticleType& t = *p.type;

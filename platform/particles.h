@@ -42,7 +42,9 @@ struct ParticleType {
 struct Particle {
   const ParticleType* type = nullptr;
   int image = 0;
-  float x = 0, y = 0, vx = 0, vy = 0;
+  float x = 0, y = 0;
+  float vx = 0, vy = 0;  // the launch, slowed by the speed change
+  float fall = 0;        // downward speed gained from the weight
   float speed = 0, heading = 0;  // heading in degrees, 0 pointing up, clockwise
   float alpha = 1, scale = 1, rotation = 0, spin = 0;
   Color color;
@@ -75,6 +77,10 @@ class Emitter : public DisplayObject {
 class ParticleSystem {
  public:
   explicit ParticleSystem(Runtime& rt, std::uint64_t seed = 1);
+  // Takes its emitters off the display: their particles point into this system's types.
+  ~ParticleSystem();
+  ParticleSystem(const ParticleSystem&) = delete;
+  ParticleSystem& operator=(const ParticleSystem&) = delete;
 
   void defineType(ParticleType t);
   const ParticleType* type(const std::string& name) const;
@@ -83,6 +89,8 @@ class ParticleSystem {
   void attach(const std::string& emitter, const std::string& type, float rate, double durationMs, double delayMs);
 
   Emitter* emitter(const std::string& name) const;
+  // Every emitter still on the display, by name.
+  std::vector<Emitter*> emitters() const;
   void move(const std::string& name, float x, float y);
   void start(const std::string& name);
   // Stops emitting; particles already out live their life.

@@ -416,7 +416,7 @@ void Renderer::drawParticles(Emitter& e, const Affine& parent, float alpha) {
     if (a <= 0 || p.scale <= 0) continue;
     const std::string& img = t.images[static_cast<std::size_t>(p.image) % t.images.size()];
     Batch& b = batches[{img, static_cast<int>(t.blend)}];
-    float hw = t.width * p.scale / 2, hh = t.height * p.scale / 2;
+    float hw = t.width * p.scale * e.xScale / 2, hh = t.height * p.scale * e.yScale / 2;
     float r = p.rotation * kPi / 180, cs = std::cos(r), sn = std::sin(r);
     SDL_Color col = toColor(Color{std::clamp(p.color.r, 0.0f, 1.0f), std::clamp(p.color.g, 0.0f, 1.0f),
                                   std::clamp(p.color.b, 0.0f, 1.0f), 1},
@@ -438,7 +438,18 @@ void Renderer::drawParticles(Emitter& e, const Affine& parent, float alpha) {
     SDL_Texture* tex = texture(key.first, BaseDir::Resource);
     if (!tex) continue;
     auto mode = static_cast<BlendMode>(key.second);
-    SDL_SetTextureBlendMode(tex, mode == BlendMode::Normal ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
+    if (mode == BlendMode::Normal) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    } else {
+      // Screen lightens what lies below by the source's colour; where the renderer cannot
+      // compose it, additive is the nearest.
+      static const SDL_BlendMode screen =
+          SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
+                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE,
+                                     SDL_BLENDOPERATION_ADD);
+      if (mode != BlendMode::Screen || SDL_SetTextureBlendMode(tex, screen) != 0)
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    }
     SDL_RenderGeometry(sdl_, tex, b.verts.data(), static_cast<int>(b.verts.size()), b.idx.data(),
                        static_cast<int>(b.idx.size()));
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

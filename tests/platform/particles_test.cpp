@@ -1,6 +1,9 @@
 // The particle engine on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -33,6 +36,13 @@ struct ParticleFixture : ::testing::Test {
       rt->step();
       ps.update();
     }
+  }
+  // Defines a type and starts a burst of it from an emitter of the same name.
+  void burst(const pf::ParticleType& t, float rate, double ms) {
+    ps.defineType(t);
+    ps.makeEmitter(t.name, 160, 240, 0, false);
+    ps.attach(t.name, t.name, rate, ms, 0);
+    ps.start(t.name);
   }
 };
 
@@ -89,6 +99,51 @@ TEST_F(ParticleFixture, MovingTheEmitterLeavesFlyingParticlesAlone) {
   ps.move("e", 250, 250);
   run(100);
   for (auto& p : ps.emitter("e")->particles) EXPECT_NEAR(p.x, 50, 0.01);
+}
+
+TEST_F(ParticleFixture, TheWeightPullsAlikeWhetherOrNotTheLaunchSlows) {
+  auto launch = spark("launch");
+  launch.directionSpread = 0;  // straight up
+  launch.speedChange = -2;
+  auto thrown = launch;
+  thrown.name = "thrown";
+  thrown.weight = 1;
+  auto dropped = spark("dropped", 1);
+  dropped.startSpeed = 0;
+  for (const auto& t : {launch, thrown, dropped}) burst(t, 1000, 1);  // one particle each
+  run(600);
+  auto y = [&](const char* e) { return ps.emitter(e)->particles.at(0).y; };
+  EXPECT_NEAR(y("thrown") - y("launch"), y("dropped") - 240, 0.5);
+}
+
+TEST_F(ParticleFixture, ATurningParticleFacesWhereItFlies) {
+  auto t = spark("arrow", 1);
+  t.faceDirection = true;
+  burst(t, 100, 100);
+  run(300);
+  ASSERT_FALSE(ps.emitter("arrow")->particles.empty());
+  for (const pf::Particle& p : ps.emitter("arrow")->particles) {
+    const float vy = p.vy + p.fall;
+    const float r = p.rotation * 3.14159265f / 180;
+    // The particle's up points along its velocity.
+    EXPECT_NEAR(std::sin(r) * std::hypot(p.vx, vy), p.vx, 0.5f);
+    EXPECT_NEAR(-std::cos(r) * std::hypot(p.vx, vy), vy, 0.5f);
+  }
+}
+
+TEST(ParticleSystemLife, ItsEmittersLeaveTheDisplayWithIt) {
+  Headless rt;
+  auto ps = std::make_unique<pf::ParticleSystem>(*rt);
+  ps->defineType(spark("s"));
+  ps->makeEmitter("e", 160, 240, 0, false);
+  ps->attach("e", "s", 100, 100, 0);
+  ps->start("e");
+  rt->advance(50);
+  ps->update();
+  ps.reset();
+  EXPECT_EQ(rt->stage().numChildren(), 0);
+  rt->advance(50);
+  EXPECT_TRUE(rt->screenshot(rt->options().documentsDir + "/after.png"));
 }
 
 TEST_F(ParticleFixture, UnknownNamesAreHarmless) {

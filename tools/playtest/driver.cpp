@@ -5,6 +5,8 @@
 
 #include "level/level.h"
 #include "level/level_json.h"
+#include "level/particles.h"
+#include "level/sp_effects.h"
 
 namespace playtest {
 
@@ -174,6 +176,41 @@ void Driver::addBaseCommands() {
       settled = game::levelsettled(game_->level());
     }
     return json{{"settled", settled}, {"ms", rt_->now() - start}};
+  });
+  // Effects started straight at the running level's pieces.
+  auto pieceat = [this](int cell) -> game::CandyPiece* {
+    game::BoardCell* c = game_->level().cells().find(cell);
+    return c ? c->candy.get() : nullptr;
+  };
+  addCommand("burst", [this, pieceat](std::istringstream& a) {
+    std::string pool;
+    int cell = 0;
+    if (!(a >> pool >> cell)) return error("burst needs POOL CELL");
+    game::CandyPiece* p = pieceat(cell);
+    if (!p) return error("no piece on cell " + std::to_string(cell));
+    const pf::Point at = p->localToContent(0, 0);
+    game_->particles().spawnparticle(pool, 0, at.x, at.y);
+    return json{{"ok", true}, {"x", at.x}, {"y", at.y}};
+  });
+  addCommand("bolt", [this, pieceat](std::istringstream& a) {
+    int from = 0, to = 0;
+    if (!(a >> from >> to)) return error("bolt needs CELL CELL");
+    game::CandyPiece* p = pieceat(from);
+    game::CandyPiece* q = pieceat(to);
+    game::Level& level = game_->level();
+    if (!p || !q || !level.lightninggroup()) return error("no pieces on those cells");
+    game_->spEffects().dolightning(*level.lightninggroup(), *p, *q, "point", level.lightningtimers(),
+                                   level.returnboardconfig(), level.tilesgroup(), level.piecesgroup());
+    return json{{"ok", true}};
+  });
+  addCommand("beam", [this](std::istringstream& a) {
+    int cell = 0;
+    std::string kind;
+    if (!(a >> cell >> kind) || (kind != "lineh" && kind != "linev")) return error("beam needs CELL lineh|linev");
+    game::Level& level = game_->level();
+    game_->spEffects().dolightninglines(cell, kind, level.lightningtimers(), level.returnboardconfig(),
+                                        level.tilesgroup(), level.piecesgroup());
+    return json{{"ok", true}};
   });
   addCommand("quit", [this](std::istringstream&) {
     quit_ = true;

@@ -1,0 +1,134 @@
+// One frame of a busy board: every burst pool running all three of its emitters, two bolts
+// and a line piece's beam over a level, updated and drawn on SDL's software renderer.
+//
+// The effects restart every half second (the bursts' emission and early flight, when the
+// most particles fly), so each frame measured is one of that busy stretch; the frame that
+// restarts them also makes the bolts' 320 lines and the beam.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "app/game.h"
+#include "level/level.h"
+#include "level/particles.h"
+#include "level/sp_effects.h"
+#include "platform/particles.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr int kCycleFrames = 30;
+
+struct Scene {
+  std::string docs;
+  std::unique_ptr<pf::Runtime> rt;
+  std::unique_ptr<game::Game> game;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<pf::ImageCache> cache;
+  std::unique_ptr<pf::Renderer> renderer;
+  pf::Letterbox box;
+  int frame = 0;
+  bool effects = true;
+
+  Scene(int width, int height, bool effects) : effects(effects) {
+    docs = (std::filesystem::temp_directory_path() / ("pirrowen-bench-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(docs);
+    pf::RuntimeOptions o = game::defaultOptions(true);
+    o.documentsDir = docs;
+    o.seed = 5;
+    rt = std::make_unique<pf::Runtime>(o);
+    game = std::make_unique<game::Game>(*rt);
+    game->level().jumpstart("3", 5);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    cache = std::make_unique<pf::ImageCache>();
+    renderer = std::make_unique<pf::Renderer>(*rt, sdl, *cache);
+    box = pf::Letterbox::fit(width, height);
+  }
+  ~Scene() {
+    renderer.reset();
+    cache.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    game.reset();
+    rt.reset();
+    std::filesystem::remove_all(docs);
+  }
+
+  pf::Point at(int cell) {
+    game::CandyPiece* p = game->level().cells().at(cell).candy.get();
+    return p ? p->localToContent(0, 0) : pf::Point{160, 240};
+  }
+
+  // Every pool's three emitters, two bolts across the board and a row's beam.
+  void trigger() {
+    game::Particles& fx = game->particles();
+    for (pf::Emitter* e : fx.system().emitters()) {
+      e->particles.clear();
+      e->emitting = false;
+    }
+    int cell = 12;
+    for (const char* pool : game::Particles::kPools)
+      for (int i = 0; i < game::Particles::kPoolSize; ++i, cell += 7) {
+        const pf::Point p = at(cell);
+        fx.spawnparticle(pool, 0, p.x, p.y);
+      }
+    game::Level& level = game->level();
+    pf::Group* bolts = level.lightninggroup();
+    bolts->clear();
+    game::SpEffects& sp = game->spEffects();
+    const pf::Point a = at(20), b = at(75), c = at(30), d = at(58);
+    sp.drawLightning(a.x, a.y, b.x, b.y, 20, 1, 1, 1, 1, false, *bolts);
+    sp.drawLightning(c.x, c.y, d.x, d.y, 20, 1, 1, 1, 2, false, *bolts);
+    sp.dolightninglines(40, "lineh", level.lightningtimers(), level.returnboardconfig(), level.tilesgroup(),
+                        level.piecesgroup());
+  }
+
+  void step() {
+    if (effects && frame++ % kCycleFrames == 0) trigger();
+    rt->step();
+    renderer->draw(rt->stage(), box);
+  }
+
+  std::size_t particles() {
+    std::size_t n = 0;
+    for (pf::Emitter* e : game->particles().system().emitters()) n += e->particles.size();
+    return n;
+  }
+};
+
+void BM_BusyBoardFrame(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+  // One warm-up cycle loads every texture.
+  for (int i = 0; i < kCycleFrames; ++i) scene.step();
+  std::size_t particles = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    scene.step();
+    particles += scene.particles();
+    ++frames;
+  }
+  state.counters["particles"] = benchmark::Counter(static_cast<double>(particles) / static_cast<double>(frames));
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.SetLabel(scene.effects ? "busy board: update and draw per frame" : "the same board without effects");
+}
+
+// Window width, height, and whether the effects run (0: the bare board, for comparison).
+BENCHMARK(BM_BusyBoardFrame)
+    ->ArgNames({"w", "h", "effects"})
+    ->Args({320, 480, 1})
+    ->Args({320, 480, 0})
+    ->Args({480, 720, 1})
+    ->Args({480, 720, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
