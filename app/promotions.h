@@ -18,6 +18,9 @@ class Promotions {
   bool showInMainScreen() const { return false; }
   bool showInEndlevelChoose() const { return false; }
   void versionUpdate() {}
+  // Builds the promotion tile into a parent at (x, y), its two controls handing their touches
+  // to the caller's listener; nothing while no promotion is held.
+  pf::Group* parseObj(pf::Group& parent, float x, float y, pf::TouchListener listener) { return nullptr; }
 
  private:
   [[maybe_unused]] Game& game_;

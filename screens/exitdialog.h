@@ -1,27 +1,27 @@
-// The quit confirmation.
-// Not built yet: its operations do nothing.
+// The quit confirmation: a modal box over the main menu (or the splash) asking whether to
+// end the app. The main menu's key handler and the start-up key guard close it with `out`.
 #pragma once
 
 #include <string>
 
-#include "platform/display.h"
-#include "platform/task.h"
+#include "screens/screen.h"
 
 namespace game {
 
-class Game;
-
-class Exitdialog {
+class Exitdialog : public Screen {
  public:
-  explicit Exitdialog(Game& g) : game_(g) {}
-  void show() { ++stubShows; }
-  void out() { ++stubOuts; }
-  // Calls so far, for the start-up tests while the dialog is not built.
-  int stubShows = 0;
-  int stubOuts = 0;
+  static constexpr const char* kHeadlines[] = {"OH! COME ON QUIT ALREADY ?", "ARE YOU SURE ?"};
+  static constexpr float kBoxX = 160, kBoxY = 215;
 
- private:
-  [[maybe_unused]] Game& game_;
+  explicit Exitdialog(Game& g) : Screen(g, true) {}
+  // Opens the dialog: modal, then built afresh.
+  void show();
+  // Closes it; harmless when it is not open.
+  void out();
+  bool isopen() const { return root() && root()->numChildren() > 0; }
+
+ protected:
+  bool ontouch(const pf::TouchEvent& e) override;
 };
 
 }  // namespace game

@@ -22,7 +22,12 @@ struct StartWorld : World {
   using World::World;
   explicit StartWorld(const std::string& model) : World([&](pf::RuntimeOptions& o) { o.model = model; }) {}
   game::Main& main() { return game->main(); }
-  int menuShows() { return game->mainscreen().stubShows; }
+  // The main menu's controls are built.
+  bool menuShowing() { return game->mainscreen().play() != nullptr; }
+  // The quit confirmation is open: modal, and its box is on the stage.
+  bool quitBoxOpen() {
+    return cfg().modaled && cfg().modaledwindow == game::modalwindow::exitbox && game->exitdialog().isopen();
+  }
   // Runs frames until the clock reads ms since start.
   void until(double ms) { rt->advance(ms - rt->now()); }
   const pf::Text* splashText(int i) {
@@ -53,12 +58,12 @@ TEST(Startup, SplashTimeline) {
     double at;
     float splashAlpha;  // < 0: the splash is gone
     bool guard;
-    int menuShows;
+    bool menu;
     bool settingsFile;
   };
   const Step steps[] = {
-      {1400, 1.0f, true, 0, false},    {2000, 0.505f, true, 0, false}, {2600, 0.01f, true, 0, false},
-      {4980, 0.01f, true, 0, false},   {5000, -1, false, 1, true},     {9000, -1, false, 1, true},
+      {1400, 1.0f, true, false, false},  {2000, 0.505f, true, false, false}, {2600, 0.01f, true, false, false},
+      {4980, 0.01f, true, false, false}, {5000, -1, false, true, true},      {9000, -1, false, true, true},
   };
   for (const Step& s : steps) {
     w.until(s.at);
@@ -70,11 +75,12 @@ TEST(Startup, SplashTimeline) {
       EXPECT_NEAR(w.main().splash()->alpha, s.splashAlpha, 0.02);
     }
     EXPECT_EQ(w.main().keyGuardInstalled(), s.guard);
-    EXPECT_EQ(w.menuShows(), s.menuShows);
+    EXPECT_EQ(w.menuShowing(), s.menu);
     EXPECT_EQ(w.docsHas("settings.json"), s.settingsFile);
   }
-  // Nothing of the splash is left running.
-  EXPECT_EQ(w.rt->keyListenerCount(), 0u);
+  // Nothing of the splash is left running: the one key listener is the main menu's.
+  EXPECT_EQ(w.rt->keyListenerCount(), 1u);
+  EXPECT_TRUE(w.game->mainscreen().haskeyhandler());
 }
 
 TEST(Startup, FirstStartCopiesTheSettingsTemplateAndStartsTheMusic) {
@@ -115,48 +121,47 @@ TEST(Startup, StoredTogglesApplyAtTheEndOfTheSplash) {
 TEST(Startup, KeyGuardDuringTheSplash) {
   StartWorld w("");
   w.game->start();
-  auto& dialog = w.game->exitdialog();
   w.until(1000);
 
   // A press's "down" phase does nothing and is not consumed.
   EXPECT_FALSE(w.main().onKey({"back", "down"}));
   EXPECT_FALSE(w.main().onKey({"menu", "down"}));
   EXPECT_FALSE(w.main().onKey({"volumeUp", "up"}));
-  EXPECT_EQ(dialog.stubShows, 0);
+  EXPECT_FALSE(w.quitBoxOpen());
 
   w.rt->injectKey("back", "up");
   w.rt->step();
-  EXPECT_EQ(dialog.stubShows, 1);
+  EXPECT_TRUE(w.quitBoxOpen());
   EXPECT_FALSE(w.rt->exitRequested());  // consumed: the platform does not end the app
 
-  // What the quit confirmation sets while it is open.
-  w.cfg().modaled = true;
-  w.cfg().modaledwindow = game::modalwindow::exitbox;
+  // A second press closes it.
   w.rt->injectKey("back", "up");
   w.rt->step();
-  EXPECT_EQ(dialog.stubOuts, 1);
-  EXPECT_EQ(dialog.stubShows, 1);
-  w.cfg().modaled = false;
-  w.cfg().modaledwindow = "";
+  EXPECT_FALSE(w.quitBoxOpen());
+  EXPECT_FALSE(w.cfg().modaled);
+  EXPECT_EQ(w.cfg().modaledwindow, "");
 
   // The menu key does the same.
   w.rt->injectKey("menu", "up");
   w.rt->step();
-  EXPECT_EQ(dialog.stubShows, 2);
+  EXPECT_TRUE(w.quitBoxOpen());
+  w.rt->injectKey("menu", "up");
+  w.rt->step();
+  EXPECT_FALSE(w.quitBoxOpen());
 
   // Another modal dialog open: nothing, but still consumed.
   w.cfg().modaled = true;
   EXPECT_TRUE(w.main().onKey({"back", "up"}));
-  EXPECT_EQ(dialog.stubShows, 2);
-  EXPECT_EQ(dialog.stubOuts, 1);
+  EXPECT_FALSE(w.game->exitdialog().isopen());
   w.cfg().modaled = false;
 
-  // After the splash the guard is gone: the back key is the platform's again.
+  // After the splash the guard is gone and the main menu's own handler answers the key.
   w.until(5000);
+  EXPECT_FALSE(w.main().keyGuardInstalled());
   w.rt->injectKey("back", "up");
   w.rt->step();
-  EXPECT_EQ(dialog.stubShows, 2);
-  EXPECT_TRUE(w.rt->exitRequested());
+  EXPECT_TRUE(w.quitBoxOpen());
+  EXPECT_FALSE(w.rt->exitRequested());
 }
 
 TEST(Startup, LimitedDeviceByExactModel) {
@@ -190,9 +195,9 @@ TEST(Startup, LimitedDeviceByExactModel) {
     EXPECT_EQ(firstLoad->clip, c.ambience);
     // The splash keeps its timing at either frame rate.
     w.until(4990);
-    EXPECT_EQ(w.menuShows(), 0);
+    EXPECT_FALSE(w.menuShowing());
     w.until(5000);
-    EXPECT_EQ(w.menuShows(), 1);
+    EXPECT_TRUE(w.menuShowing());
   }
 }
 
@@ -239,7 +244,7 @@ TEST(Startup, MissingFontFilesFallBackToThePlatformFont) {
   w.game->start();
   EXPECT_EQ(w.rt->fontFile("Rockwell").find(res.path()), std::string::npos);
   w.until(6000);  // and the start-up runs to its end without templates, clips or images
-  EXPECT_EQ(w.menuShows(), 1);
+  EXPECT_TRUE(w.menuShowing());
 }
 
 // The playtest driver as a player sees it: the splash's two lines at 1 s.
@@ -273,7 +278,7 @@ TEST(Startup, PlaytestShowsTheSplashLines) {
 
   // The main menu's turn comes at 5 s.
   d.run("advance 5000");
-  EXPECT_EQ(d.game().mainscreen().stubShows, 1);
+  EXPECT_NE(d.game().mainscreen().play(), nullptr);
 }
 
 TEST(Startup, ShowFpsDrawsItsBarOnTop) {
