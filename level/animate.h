@@ -11,6 +11,7 @@
 namespace game {
 
 class Game;
+class CellList;
 struct LevelStatus;
 struct BoardConfig;
 
@@ -29,6 +30,16 @@ class Animate {
   void waddle(pf::DisplayObject& obj, pf::DisplayObject& holder, float amplitude) {}
   void spin(pf::DisplayObject& obj, pf::DisplayObject& holder, float step, double interval, bool pulse) {}
   void backforth(pf::DisplayObject& obj, pf::DisplayObject& holder, float amplitude, double delay) {}
+  // A jelly blob pops out of a cell's tile and falls away.
+  void jellyout(pf::Group* tiles, int cell) {}
+  // A freed scarab flies off its cell.
+  void animateworm(CellList& cells, BoardConfig& config, int cell) {}
+  // The falcon rises from its cleared piece into the flight group.
+  void parrotout(pf::Group* flight, pf::DisplayObject& piece, BoardConfig& config, int skipsleft) {}
+  // A cleared bear blooms.
+  void bloomflower(pf::DisplayObject& piece, BoardConfig& config) {}
+  // A star leaves its cleared piece and flies to the Star box.
+  void eggout(pf::DisplayObject& piece, pf::Group* starbox, BoardConfig& config) {}
   // Lightning: which kinds exist, a bolt between two pieces, a beam along a line.
   bool canlightning(const std::string& kind) const { return kind == "point"; }
   void dolightning(pf::Group& group, pf::DisplayObject& from, pf::DisplayObject& to, const std::string& kind,

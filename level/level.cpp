@@ -192,26 +192,6 @@ bool Level::onlevelkey(const pf::KeyEvent& e) {
   return true;
 }
 
-// ---- touch ----
-
-void Level::addListener(CandyPiece& piece) {
-  piece.touch = [this](const pf::TouchEvent& e) { return onpiecetouch(e); };
-  piece.hasbutton = true;
-}
-
-void Level::removeListener(pf::DisplayObject& obj) {
-  obj.touch = nullptr;
-  obj.hasbutton = false;
-}
-
-// The swipe on a piece is the next step of play; until it is built a touch on a piece is
-// taken and does nothing.
-bool Level::onpiecetouch(const pf::TouchEvent&) { return true; }
-
-void Level::docascade() {}
-void Level::swapit(CandyPiece&, CandyPiece&, bool) {}
-void Level::chainit() {}
-
 // ---- teardown ----
 
 void Level::free() {

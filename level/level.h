@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "level/board.h"
 #include "level/level_status.h"
 #include "level/levels.h"
+#include "level/marking.h"
 #include "level/modes.h"
 #include "level/pieces.h"
+#include "level/play_rules.h"
 #include "platform/display.h"
 #include "platform/runtime.h"
 #include "platform/task.h"
@@ -71,14 +75,6 @@ struct LevelVariant {
   std::string falconword = "Falcon Skip";
 };
 
-// One entry of the colour run table: a colour, the code its runs of four leave, and its
-// runs of three, four and five.
-struct ColourRun {
-  std::string id;
-  std::string code = specialcode::line;
-  std::array<std::string, 3> patterns;
-};
-
 class Level {
  public:
   explicit Level(Game& g, LevelVariant variant = {});
@@ -103,8 +99,10 @@ class Level {
   void removeListener(pf::DisplayObject& obj);
   // The refill (started by the driver once the board is idle).
   void docascade();
-  // Exchanges two pieces; a player's swap is judged and counted.
-  void swapit(CandyPiece& a, CandyPiece& b, bool player);
+  // Exchanges two neighbouring pieces; a player's swap (check true) is judged and counted,
+  // and undone when it makes nothing.
+  void swapit(CandyPiece& a, CandyPiece& b, bool check);
+  // The chain detonation of the running match pass.
   void chainit();
 
   // ---- state shared across the level's rules ----
@@ -126,7 +124,7 @@ class Level {
   // ---- level set-up ----
   void setedges();
   void buildpatterns();
-  const std::array<ColourRun, 6>& colourtable() const { return colourtable_; }
+  const ColourTable& colourtable() const { return colourtable_; }
   // The cells that mode "1" keeps as holes: the outer ring of a 9 by 11 board.
   static const std::vector<int>& ringholes();
 
@@ -147,14 +145,61 @@ class Level {
   void makehole(int cell);
   void placeholesandjelly();
 
-  // ---- rules that other parts of play fill in; each does nothing yet ----
+  // ---- turn input ----
+  // The touch handler of the pieces: a swipe of more than 10 pixels on a piece at rest
+  // starts a move toward the neighbour in its main direction.
   bool onpiecetouch(const pf::TouchEvent& e);
+  // Starts a move of the piece on the touched piece's cell toward "left", "right", "down" or "up".
+  void startmove(CandyPiece& piece, const std::string& direction);
+
+  // ---- swap and move counting ----
+  // One move counted on a level with a swap limit, with the Moves Left warning at 5 or fewer.
+  void countmove();
+
+  // ---- match pass ----
+  // A full pass (forced false) analyses the board first; a forced pass carries out the codes
+  // already in the match-code list. True when it marked a cell that is no hole.
+  bool matchpass(bool forced);
+  // The crowns standing on their column's exit, collected at the end of a pass.
+  void collectcrowns();
+
+  // ---- blasts: they mark cells and set removal styles, and remove nothing ----
+  bool isblastable(int i) const { return game::isblastable(cells_, i); }
+  void blastrow(int i);
+  void blastcolumn(int i);
+  void blastwrapper(int i);
+  // One jelly layer off cell i's tile, if it has any.
+  void hitjelly(int i);
+  void flashtile(JellyTile& tile);
+
+  // ---- removal and refill ----
+  // Takes a piece off the board: "x" animates its leaving; any other code removes it at once.
+  void removepiece(CandyPiece* piece, const std::string& code);
+  // One landing of a refill; the next full pass starts when all the expected ones are in.
+  void countlanding();
+  void showkeyhole();
+  void placecrown(int cell);
+  void placecrowns();
+
+  // ---- rules that other parts of play fill in; each does nothing yet ----
+  bool combospecials(int source, int target) { return false; }
+  void checkwin() {}
+  void starthint() {}
+  void tickobjective(pf::Group* box, int target, int done) {}
+  void updatefalconcount() {}
+  void updatebearcount() {}
+  void updatestarcount() {}
+  void makescarab(int cell, int hits) {}
+  void makecrate(int cell) {}
+  void makeicing(int cell) {}
+  void addnet(int cell) {}
+  void makebomb(int cell, bool running) {}
+  void makestar(int cell) {}
   void buildhud() {}
   void showobjectives() {}
   void updatejellycount() {}
   void updateorbcount() {}
   void shadetile(int cell) {}
-  void placecrowns() {}
   void placeicing() {}
   void placecrates() {}
   void placemystery() {}
@@ -182,6 +227,10 @@ class Level {
   pf::Group* objectivepanelgroup() { return groups().objectivepanel.get(); }
   pf::Group* lightninggroup() { return groups().lightning.get(); }
   pf::Group* sparegroup() { return groups().spare.get(); }
+  pf::Group* movesleftbox() { return groups().movesleft.get(); }
+  pf::Group* crownbox() { return groups().crown.get(); }
+  pf::Group* goldframebox() { return groups().goldframe.get(); }
+  pf::Group* starbox() { return groups().star.get(); }
   FalconFlightGroup* falconflightgroup() { return groups().falconflight.get(); }
   JellyTile* tile(int cell);
   pf::TransitionList& movetransitions() { return movetransitions_; }
@@ -227,7 +276,7 @@ class Level {
   CurrentLevel currentlevel_;
   BoardSize boardsize_{8, 9};
   CellList cells_;
-  std::array<ColourRun, 6> colourtable_;
+  ColourTable colourtable_;
 
   pf::TransitionList movetransitions_;
   pf::TransitionList paneltransitions_;
@@ -242,8 +291,34 @@ class Level {
   pf::Ref<CandyPiece> pestpiece_;
   std::array<pf::Ref<CandyPiece>, 2> swappedpieces_;
   int keylistener_ = 0;
-  // Where the last accepted touch on a piece began and ended.
+  // Where the last accepted touch on a piece began and ended, and which touch that was (a
+  // release whose press was not taken is ignored).
   pf::Point touchstart_, touchend_;
+  std::optional<int> touchid_;
+  // The Moves Left box's warning pulse.
+  pf::TaskRef movespulse_;
+
+  // ---- play internals ----
+  MarkBoard markboard() { return MarkBoard{cells_, boardsize_, matchcodes_}; }
+  void exchange(CandyPiece& a, CandyPiece& b, bool check);
+  void hitblockers();
+  void removalstep();
+  void birth(BoardCell& cell, const std::string& code);
+  void openmystery(BoardCell& cell, CandyPiece& box, std::string& code);
+  void popandland(CandyPiece& piece, float rotation);
+  void scarabhit(int cell);
+  void removalstages(CandyPiece& piece, int cell);
+  void removalsecond(CandyPiece& piece, int cell);
+  void removalfinal(CandyPiece& piece, int cell);
+  void removeatonce(CandyPiece& piece);
+  void freekey(CandyPiece& piece);
+  void freeorbkey(CandyPiece& piece, int points);
+  void freefalcon(CandyPiece& piece, int points);
+  void freebear(CandyPiece& piece);
+  void freestar(CandyPiece& piece);
+  void remakelightning();
+  void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
+  pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
 };
 
 }  // namespace game

@@ -23,17 +23,7 @@ const std::vector<int>& Level::ringholes() {
   return ring;
 }
 
-void Level::buildpatterns() {
-  for (std::size_t i = 0; i < colourtable_.size(); ++i) {
-    ColourRun& run = colourtable_[i];
-    run.id = pieceid::colours[i];
-    run.code = specialcode::line;
-    for (std::size_t k = 0; k < run.patterns.size(); ++k) {
-      run.patterns[k].clear();
-      for (std::size_t j = 0; j < k + 3; ++j) run.patterns[k] += run.id;
-    }
-  }
-}
+void Level::buildpatterns() { colourtable_ = makecolourtable(); }
 
 void Level::setedges() {
   BoardEdges e = game::setedges(cells_, boardsize_);

@@ -178,10 +178,7 @@ void Level::releaseorb(CandyPiece& key) {
   // 9. The lightning sound, and the bolt cleared half a second later.
   if (animate.canlightning("point")) {
     game_.keysound().tesla2();
-    untrackedtimers_ += rt().performWithDelay(500, [this](const pf::TimerEvent&) {
-      clean(lightninggroup());
-      groups_.lightning = pf::Ref<pf::Group>(rt().stage().add<pf::Group>());
-    });
+    remakelightning();
   }
 }
 

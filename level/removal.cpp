@@ -1,0 +1,307 @@
+// Piece removal: a piece's leaving animation by its removal style, the points of what it
+// carried and the effects those carriers start; the landing count of a refill.
+#include "app/game.h"
+#include "app/gameconfig.h"
+#include "app/keysound.h"
+#include "level/animate.h"
+#include "level/level.h"
+#include "platform/random.h"
+
+namespace game {
+
+namespace {
+
+// The net overlay of a netted piece, or nullptr.
+pf::DisplayObject* netoverlay(CandyPiece& piece) {
+  for (int i = piece.numChildren(); i >= 1; --i)
+    if (auto* img = dynamic_cast<pf::Image*>(piece.child(i)); img && img->path == "movingimg/net2.png") return img;
+  return nullptr;
+}
+
+bool isspecialremoval(const CandyPiece& p) { return !p.wasspecial.empty(); }
+
+}  // namespace
+
+void Level::removepiece(CandyPiece* piece, const std::string& code) {
+  if (!piece) return;
+  const int n = piece->index;
+  BoardCell* cell = cells_.find(n);
+  CandyPiece* p = cell ? cell->candy.get() : nullptr;
+  if (!p || p->procdel) return;
+  p->procdel = true;
+  updateanimation(1);
+  if (p->bombtimer.active()) {
+    // A dynamite cleared in time is defused.
+    p->bombtimer.cancel();
+    p->bombtimer.reset();
+    game_.keysound().steam();
+  }
+  if (code == matchcode::remove) {
+    LevelStatus& s = levelstatus_;
+    if (++s.matchsound <= s.matchsoundmax) game_.keysound().match();
+    cell->special = specialcode::none;
+    removalstages(*p, n);
+  } else {
+    removeatonce(*p);
+  }
+  hitjelly(n);
+}
+
+// The first stage of the animated removal; the second stage and the final step follow.
+void Level::removalstages(CandyPiece& p, int n) {
+  LevelStatus& s = levelstatus_;
+  Keysound& sound = game_.keysound();
+  pf::Random& random = rt().random();
+  pf::Ref<CandyPiece> ref(p);
+  auto next = [this, ref, n] {
+    if (CandyPiece* q = ref.get()) removalsecond(*q, n);
+  };
+  const bool net = p.outtype == outstyle::lock;
+  const bool pest = p.ispest > 0;
+  pf::Tween t;
+  t.onComplete = next;
+  if (isspecialremoval(p)) {
+    p.toFront();
+    game_.animate().showParticle(&p, "powerup");
+    sound.match();
+    s.scorebuffer += 1000;
+    sound.straightflush();
+    float scale = 1.5f;
+    t.time = 200;
+    if (p.wasspecial == "2" || p.wasspecial == "22" || p.wasspecial == "zz" || p.wasspecial == "z") sound.wrapper();
+    if (p.wasspecial == "2") {
+      scale = 3;
+    } else if (p.wasspecial == "22") {
+      scale = 5;
+      t.time = 300;
+    } else if (p.wasspecial == "zz") {
+      scale = 7;
+      t.time = 300;
+    } else if (p.wasspecial == "z") {
+      scale = 4;
+      t.time = 300;
+      t.rotation = p.rotation + 360;
+      if (pf::DisplayObject* image = p.mainimage()) image->anchorX = image->anchorY = 1;
+    }
+    t.xScale = t.yScale = scale;
+    tween(p, t);
+    return;
+  }
+  if (pest) {
+    removalfinal(p, n);
+    return;
+  }
+  if (net) {
+    p.toFront();
+    pf::Tween grow;
+    grow.time = 200;
+    grow.xScale = grow.yScale = 2;
+    if (pf::DisplayObject* overlay = netoverlay(p)) {
+      t.time = 250;
+      t.xScale = t.yScale = 2;
+      t.rotation = static_cast<float>(random.random(50) - random.random(50));
+      tween(*overlay, t);
+    } else {
+      grow.onComplete = next;
+    }
+    tween(p, grow);
+    return;
+  }
+  if (p.outtype == outstyle::twirl) {
+    p.toFront();
+    p.origx = p.x;
+    p.origy = p.y;
+    t.time = 200;
+    t.xScale = t.yScale = 2;
+    t.x = p.x + static_cast<float>(random.random(30) - random.random(30));
+    t.y = p.y - static_cast<float>(30 - random.random(20));
+    t.rotation = static_cast<float>(random.random(50) - random.random(50));
+    tween(p, t);
+  } else if (p.outtype == outstyle::balloonpop) {
+    p.toFront();
+    t.time = 200;
+    t.xScale = t.yScale = 2;
+    tween(p, t);
+  } else if ((p.isbear && !p.islock && !p.iskey) || p.isegg) {
+    removalfinal(p, n);
+  } else if (game_.gameconfig().nosfx() && outstyle::iscompass(p.outtype)) {
+    removalfinal(p, n);
+  } else {
+    p.toBack();
+    t.time = 200;
+    t.xScale = t.yScale = 0.7f;
+    tween(p, t);
+  }
+}
+
+void Level::removalsecond(CandyPiece& p, int n) {
+  pf::Random& random = rt().random();
+  pf::Ref<CandyPiece> ref(p);
+  pf::Tween t;
+  t.onComplete = [this, ref, n] {
+    if (CandyPiece* q = ref.get()) removalfinal(*q, n);
+  };
+  const double extra = variant_.extraremovaltime;
+  if (isspecialremoval(p)) {
+    p.toFront();
+    t.time = 200 + extra + random.random(100);
+    t.xScale = t.yScale = 3;
+    t.rotation = 360;
+    t.alpha = 0.5f;
+    tween(p, t);
+  } else if (p.outtype == outstyle::twirl) {
+    p.toFront();
+    t.time = 400;
+    t.rotation = 360;
+    t.y = 420;
+    t.alpha = 0.5f;
+    tween(p, t);
+  } else if (p.outtype == outstyle::lock) {
+    if (pf::DisplayObject* overlay = netoverlay(p)) {
+      overlay->setFillColor(1, 0, 0);
+      pf::Tween fall;
+      fall.time = 400;
+      fall.rotation = 360;
+      fall.y = 420;
+      fall.alpha = 0.5f;
+      tween(*overlay, fall);
+    }
+    t.time = 400;
+    t.xScale = t.yScale = 1;
+    tween(p, t);
+  } else if (p.outtype == outstyle::implode) {
+    t.time = extra + random.random(100);
+    t.xScale = t.yScale = 0.01f;
+    t.y = p.y + 300;
+    t.rotation = 360;
+    game_.keysound().match();
+    tween(p, t);
+  } else {
+    if (p.outtype == outstyle::balloonpop) game_.animate().showParticle(&p, "ball");
+    removalfinal(p, n);
+  }
+}
+
+void Level::removalfinal(CandyPiece& p, int n) {
+  LevelStatus& s = levelstatus_;
+  p.lightuptimer.cancel();
+  p.lightuptimer.reset();
+  BoardCell* cell = cells_.find(n);
+  if (p.outtype != outstyle::lock && p.ispest <= 1) {
+    if (p.ispest == 1) {
+      // The pest's last hit: its cell waits for the refill, unless it has become a hole.
+      p.ctypeid = pieceid::empty;
+      p.special = specialcode::none;
+      if (cell && !cell->isBlackhole) {
+        cell->ctypeid = pieceid::empty;
+        cell->special = specialcode::none;
+      }
+    }
+    freekey(p);
+    freeorbkey(p, 200);
+    freefalcon(p, 100);
+    freebear(p);
+    freestar(p);
+    removeListener(p);
+    clean(&p);
+  } else if (p.outtype == outstyle::lock) {
+    addListener(p);
+    if (pf::DisplayObject* overlay = netoverlay(p)) overlay->removeSelf();
+    p.outtype.clear();
+    p.procdel = false;
+    s.scorebuffer += 150;
+    countlanding();
+  } else {
+    s.scorebuffer += 150;
+    --p.ispest;
+    p.procdel = false;
+    if (p.updatePestDisplay) p.updatePestDisplay();
+    if (p.bombvalue <= 0) {
+      // The pest is leaving its cell.
+      p.outtype.clear();
+      removeListener(p);
+      clean(&p);
+    } else {
+      if (pf::DisplayObject* overlay = p.child(2)) {
+        pf::Tween turn;
+        turn.time = 500;
+        turn.rotation = overlay->rotation + 360;
+        tween(*overlay, turn);
+      }
+      game_.keysound().scrapeturn();
+    }
+    if (s.status == playstate::playing) checkwin();
+  }
+  matchcodes_[n] = matchcode::none;
+  updateanimation(-1);
+}
+
+void Level::removeatonce(CandyPiece& p) {
+  p.lightuptimer.cancel();
+  p.lightuptimer.reset();
+  freeorbkey(p, 100);
+  freefalcon(p, 0);
+  freekey(p);
+  freebear(p);
+  freestar(p);
+  clean(&p);
+  updateanimation(-1);
+}
+
+// What a removed piece carried: each carrier is cleared, scored and sent on its way.
+void Level::freekey(CandyPiece& p) {
+  if (!p.iskey) return;
+  p.iskey = false;
+  showkeyhole();
+}
+
+void Level::freeorbkey(CandyPiece& p, int points) {
+  if (!p.isorbkey) return;
+  p.isorbkey = false;
+  releaseorb(p);
+  levelstatus_.scorebuffer += points;
+}
+
+void Level::freefalcon(CandyPiece& p, int points) {
+  if (!p.isparrot) return;
+  LevelStatus& s = levelstatus_;
+  p.isparrot = false;
+  --s.parrotcount;
+  game_.animate().parrotout(falconflightgroup(), p, boardconfig_, s.parrotcount);
+  s.scorebuffer += points;
+  updatefalconcount();
+}
+
+void Level::freebear(CandyPiece& p) {
+  if (!p.isbear) return;
+  p.isbear = false;
+  game_.animate().bloomflower(p, boardconfig_);
+  levelstatus_.scorebuffer += 50;
+  updatebearcount();
+}
+
+void Level::freestar(CandyPiece& p) {
+  if (!p.isegg) return;
+  game_.animate().eggout(p, starbox(), boardconfig_);
+  p.isegg = false;
+  levelstatus_.scorebuffer += 100;
+  updatestarcount();
+}
+
+void Level::countlanding() {
+  LevelStatus& s = levelstatus_;
+  ++s.cascadedone;
+  if (s.cascadecount > 0 && s.cascadedone >= s.cascadecount) {
+    matchcodes_.clear();
+    s.cascadecount = 0;
+    s.cascadedone = 0;
+    matchpass(false);
+  }
+}
+
+void Level::showkeyhole() {
+  if (CandyPiece* frame = levelstatus_.keyholeobj.get())
+    if (frame->showkey) frame->showkey();
+}
+
+}  // namespace game
