@@ -139,6 +139,8 @@ void Renderer::draw(DisplayObject& root, const Letterbox& box) {
   box_ = box;
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
+  // Shapes and lines carry no texture: their alpha blends by the renderer's own mode.
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   Affine screen{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY};
   drawObject(root, screen, 1);
   // Clock texts change every second; do not keep every one of them.

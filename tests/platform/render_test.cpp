@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/testscene.h"
 #include "platform/render.h"
@@ -152,6 +153,32 @@ TEST(Letterbox, BarsShowTheOverhangAndBlackBeyondIt) {
     EXPECT_EQ(px.s->w, c.w);
     EXPECT_GT(px.at(c.overX, c.overY)[0], 240) << c.w << "x" << c.h;
     EXPECT_LT(px.at(c.blackX, c.blackY)[0], 10) << c.w << "x" << c.h;
+  }
+}
+
+TEST(Render, TranslucentShapesAndLinesBlendOverWhatLiesBelow) {
+  TempDir tmp("blend");
+  Headless rt;
+  auto& back = rt->stage().add<pf::Rect>(320, 480);
+  back.x = 160;
+  back.y = 240;
+  back.setFillColor(0, 0, 1);
+  auto& veil = rt->stage().add<pf::Rect>(100, 100);
+  veil.x = 60;
+  veil.y = 60;
+  veil.setFillColor(1, 0, 0);
+  veil.alpha = 0.25f;
+  auto& glow = rt->stage().add<pf::Line>(0, 300, 320, 300);
+  glow.strokeWidth = 20;
+  glow.setStrokeColor(1, 0, 0);
+  glow.alpha = 0.05f;
+  std::string f = tmp.file("blend.png");
+  ASSERT_TRUE(rt->screenshot(f));
+  Pixels px(f);
+  ASSERT_NE(px.s, nullptr);
+  for (auto [x, y, alpha] : {std::tuple{60, 60, 0.25f}, std::tuple{160, 300, 0.05f}}) {
+    EXPECT_NEAR(px.at(x, y)[0], 255 * alpha, 4) << x << "," << y;
+    EXPECT_NEAR(px.at(x, y)[2], 255 * (1 - alpha), 4) << x << "," << y;
   }
 }
 
