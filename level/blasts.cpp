@@ -83,12 +83,11 @@ void Level::blastwrapper(int i) {
   if (first && piece) {
     // The spent wrapper stays swollen and turned until it goes at the next pass.
     animate.putstars(piece, "star", 40);
-    updateanimation(1);
     pf::Tween swell;
     swell.time = 200;
     swell.rotation = 180;
     swell.xScale = swell.yScale = 1.5f;
-    swell.onComplete = [this] { updateanimation(-1); };
+    swell.onComplete = [h = hold()] { h->release(); };
     tween(*piece, swell);
   }
   if (animate.canlightning("wrap")) {

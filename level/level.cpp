@@ -93,6 +93,17 @@ void Level::clean(pf::DisplayObject* obj) {
 
 // ---- the animation counter and the lists ----
 
+AnimationHold::AnimationHold(Level& level)
+    : level_(&level), alive_(level.alive_), generation_(level.holdgeneration_) {
+  level.updateanimation(1);
+}
+
+void AnimationHold::release() {
+  if (released_) return;
+  released_ = true;
+  if (!alive_.expired() && level_->holdgeneration_ == generation_) level_->updateanimation(-1);
+}
+
 void Level::cancelhint() {
   hintdelaytimer_.cancel();
   hintdelaytimer_.reset();
@@ -248,6 +259,8 @@ void Level::free() {
   boardconfig_.mysteryitems = {"1", "L", "w", "PIE"};
   // 13. A fresh status record.
   levelstatus_ = LevelStatus{};
+  ++holdgeneration_;
+  touchid_.reset();
   levelstatus_.wormmax = variant_.wormmax;
   // 15. New empty groups.
   makegroups();

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -75,6 +76,27 @@ struct LevelVariant {
   std::string falconword = "Falcon Skip";
 };
 
+class Level;
+
+// One counted animation: it raises the animation counter when made and lowers it once, when
+// released or when its animation is dropped unfinished (its object went from under it). A
+// hold that outlives a move start or the teardown, which reset the counter, leaves it alone.
+class AnimationHold {
+ public:
+  explicit AnimationHold(Level& level);
+  ~AnimationHold() { release(); }
+  AnimationHold(const AnimationHold&) = delete;
+  AnimationHold& operator=(const AnimationHold&) = delete;
+  void release();
+
+ private:
+  Level* level_;
+  std::weak_ptr<char> alive_;
+  int generation_;
+  bool released_ = false;
+};
+using HoldRef = std::shared_ptr<AnimationHold>;
+
 class Level {
  public:
   explicit Level(Game& g, LevelVariant variant = {});
@@ -109,6 +131,8 @@ class Level {
   int getanimationcount() const { return levelstatus_.animationcount; }
   bool animationsdone() const { return levelstatus_.animationcount <= 0; }
   void updateanimation(int delta) { levelstatus_.animationcount += delta; }
+  // A counted animation starting now.
+  HoldRef hold() { return std::make_shared<AnimationHold>(*this); }
   void canceltransitions(pf::TransitionList& list) { list.cancelAll(); }
   void cancelhint();
   void cancelmovetimers();
@@ -181,32 +205,69 @@ class Level {
   void placecrown(int cell);
   void placecrowns();
 
+  // ---- board blockers ----
+  // Nets go over the cell's piece; crates, icing and scarabs replace it.
+  void addnet(int cell);
+  void placenets();
+  void makecrate(int cell);
+  void placecrates();
+  void makeicing(int cell);
+  void placeicing();
+  void makescarab(int cell, int hits);
+  void placescarabs();
+  // The mystery boxes of the level, their items drawn and the star boxes chosen.
+  void placemystery();
+
+  // ---- HUD and clock ----
+  // The title, a box for the score and for every limit and objective, the settings button.
+  void buildhud();
+  // One tick of the level clock, once a second from the end of the HUD's fade-in.
+  void startclock();
+
+  // ---- objective panel and play start ----
+  void showobjectives();
+  // Play begins: the board drops in, the HUD fades in, the timers start.
+  void startplay();
+  // The touch handler of the level's buttons: the settings button, the objective panel's
+  // close button and the promotion tile's controls.
+  bool onpanelbutton(const pf::TouchEvent& e);
+
+  // ---- objectives, score and the win and loss test ----
+  // Ticks a HUD box when done reaches target, and takes the tick off again when it falls short.
+  void tickobjective(pf::Group* box, int target, int done);
+  static bool ischecked(const pf::Group* box);
+  // A HUD box's value text (child 2), or nullptr.
+  static pf::Text* boxvalue(const pf::Group* box);
+  void updatejellycount();
+  void updatescarabcount();
+  void updatenetcount();
+  void updatebearcount();
+  void updatestarcount();
+  void updatefalconcount();
+  void updateorbcount();
+  // Shades a cell's jelly tile by its layers.
+  void shadetile(int cell);
+  // One step of the score roll; the completion tally passes its score text.
+  void rollscore(pf::Text* text = nullptr);
+  // The win and loss test, run when the board has settled after a move.
+  void checkwin();
+  // The voice after a move: "reshuffle" when a reshuffle asks, "outtro" on completion, "one"
+  // after a long chain (only with the banner setting on).
+  void sayvoice(bool reshuffling = false);
+  // The voice categories asked for since the game began, in order.
+  const std::vector<std::string>& saidvoices() const { return saidvoices_; }
+
+  // ---- end panels ----
+  void showgameover(const std::string& message) {}
+  void showcompletion() {}
+
   // ---- rules that other parts of play fill in; each does nothing yet ----
   bool combospecials(int source, int target) { return false; }
-  void checkwin() {}
   void starthint() {}
-  void tickobjective(pf::Group* box, int target, int done) {}
-  void updatefalconcount() {}
-  void updatebearcount() {}
-  void updatestarcount() {}
-  void makescarab(int cell, int hits) {}
-  void makecrate(int cell) {}
-  void makeicing(int cell) {}
-  void addnet(int cell) {}
   void makebomb(int cell, bool running) {}
   void makestar(int cell) {}
-  void buildhud() {}
-  void showobjectives() {}
-  void updatejellycount() {}
-  void updateorbcount() {}
-  void shadetile(int cell) {}
-  void placeicing() {}
-  void placecrates() {}
-  void placemystery() {}
-  void placescarabs() {}
   void placebombs() {}
   void placebears() {}
-  void placenets() {}
   void placekeys() {}
   void placefalcon() {}
   void placeorbs() {}
@@ -231,6 +292,16 @@ class Level {
   pf::Group* crownbox() { return groups().crown.get(); }
   pf::Group* goldframebox() { return groups().goldframe.get(); }
   pf::Group* starbox() { return groups().star.get(); }
+  pf::Group* titlegroup() { return groups().title.get(); }
+  pf::Group* scorebox() { return groups().score.get(); }
+  pf::Group* timeleftbox() { return groups().timeleft.get(); }
+  pf::Group* scorecapbox() { return groups().scorecap.get(); }
+  pf::Group* darkpulpbox() { return groups().darkpulp.get(); }
+  pf::Group* netbox() { return groups().net.get(); }
+  pf::Group* scarabbox() { return groups().scarab.get(); }
+  pf::Group* bearbox() { return groups().bear.get(); }
+  pf::Group* falconskipbox() { return groups().falconskip.get(); }
+  pf::Group* orbbox() { return groups().orb.get(); }
   FalconFlightGroup* falconflightgroup() { return groups().falconflight.get(); }
   JellyTile* tile(int cell);
   pf::TransitionList& movetransitions() { return movetransitions_; }
@@ -297,6 +368,21 @@ class Level {
   std::optional<int> touchid_;
   // The Moves Left box's warning pulse.
   pf::TaskRef movespulse_;
+  // The Time left box's warning pulse.
+  pf::TaskRef clockpulse_;
+  std::vector<std::string> saidvoices_;
+
+  // ---- HUD, objectives and blockers internals ----
+  void makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at);
+  void refreshbox(pf::Group* box, const std::string& value, int target, int done);
+  void closeobjectives();
+  void encore();
+  // Replaces the cell's piece by a blocker of the kind's crate, icing or scarab flags.
+  CandyPiece* placeblocker(int cell, const PieceKind& kind);
+  // Bumped by every move start and teardown: holds made before no longer count.
+  int holdgeneration_ = 0;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  friend class AnimationHold;
 
   // ---- play internals ----
   MarkBoard markboard() { return MarkBoard{cells_, boardsize_, matchcodes_}; }
@@ -307,16 +393,17 @@ class Level {
   void openmystery(BoardCell& cell, CandyPiece& box, std::string& code);
   void popandland(CandyPiece& piece, float rotation);
   void scarabhit(int cell);
-  void removalstages(CandyPiece& piece, int cell);
-  void removalsecond(CandyPiece& piece, int cell);
-  void removalfinal(CandyPiece& piece, int cell);
-  void removeatonce(CandyPiece& piece);
+  void removalstages(CandyPiece& piece, int cell, HoldRef hold);
+  void removalsecond(CandyPiece& piece, int cell, HoldRef hold);
+  void removalfinal(CandyPiece& piece, int cell, HoldRef hold);
+  void removeatonce(CandyPiece& piece, HoldRef hold);
   void freekey(CandyPiece& piece);
   void freeorbkey(CandyPiece& piece, int points);
   void freefalcon(CandyPiece& piece, int points);
   void freebear(CandyPiece& piece);
   void freestar(CandyPiece& piece);
   void remakelightning();
+  // A fall to y and its settle, counted; `landed` runs when it has settled.
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
   pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
 };

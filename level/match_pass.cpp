@@ -107,18 +107,18 @@ void Level::scarabhit(int n) {
   CandyPiece* piece = cell.candy.get();
   if (!piece) return;
   const int hits = cell.isworm - 1;
-  updateanimation(1);
+  HoldRef h = hold();
   game_.keysound().winding();
   game_.animate().showParticle(piece, "angeldust");
   pf::Tween grow;
   grow.time = 150;
   grow.xScale = grow.yScale = 2.5f;
-  grow.onComplete = [this, n, hits] {
+  grow.onComplete = [this, n, hits, h] {
     makescarab(n, hits);
     BoardCell* c = cells_.find(n);
     CandyPiece* fresh = c ? c->candy.get() : nullptr;
     if (!fresh) {
-      updateanimation(-1);
+      h->release();
       return;
     }
     c->isworm = hits;
@@ -127,7 +127,7 @@ void Level::scarabhit(int n) {
     back.time = 150;
     back.y = c->y;
     back.xScale = back.yScale = 1;
-    back.onComplete = [this] { updateanimation(-1); };
+    back.onComplete = [h] { h->release(); };
     tween(*fresh, back);
   };
   tween(*piece, grow);
@@ -205,27 +205,21 @@ void Level::birth(BoardCell& cell, const std::string& code) {
 // A new special or an opened obstacle swells on its cell and reports itself as landed.
 void Level::popandland(CandyPiece& piece, float turn) {
   piece.toFront();
-  updateanimation(1);
+  HoldRef h = hold();
   pf::Ref<CandyPiece> ref(piece);
   pf::Tween grow;
   grow.time = 300;
   grow.xScale = grow.yScale = 2.5f;
   if (turn != 0) grow.rotation = piece.rotation + turn;
-  grow.onComplete = [this, ref] {
-    CandyPiece* p = ref.get();
-    if (!p) {
-      updateanimation(-1);
-      countlanding();
-      return;
-    }
+  grow.onComplete = [this, ref, h] {
     pf::Tween back;
     back.time = 300;
     back.xScale = back.yScale = 1;
-    back.onComplete = [this] {
-      updateanimation(-1);
+    back.onComplete = [this, h] {
+      h->release();
       countlanding();
     };
-    tween(*p, back);
+    if (CandyPiece* p = ref.get()) tween(*p, back);
   };
   tween(piece, grow);
 }
@@ -285,7 +279,8 @@ void Level::openmystery(BoardCell& cell, CandyPiece& box, std::string& code) {
   matchcodes_[n] = code;
   CandyPiece* made = cell.candy.get();
   if (!made) {
-    countlanding();
+    // Nothing stands on the cell to report itself.
+    --s.cascadecount;
     return;
   }
   made->index = n;

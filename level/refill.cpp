@@ -15,17 +15,15 @@ void Level::fall(CandyPiece& piece, float y, int overshoot, std::function<void()
   pf::Tween down;
   down.time = variant_.basefalltime + rt().random().random(100);
   down.y = y + static_cast<float>(overshoot);
-  down.onComplete = [this, ref, y, landed = std::move(landed)] {
-    CandyPiece* p = ref.get();
-    if (!p) {
-      landed();
-      return;
-    }
+  down.onComplete = [this, ref, y, h = hold(), landed = std::move(landed)] {
     pf::Tween settle;
     settle.time = 100;
     settle.y = y;
-    settle.onComplete = landed;
-    tween(*p, settle);
+    settle.onComplete = [h, landed] {
+      h->release();
+      if (landed) landed();
+    };
+    if (CandyPiece* p = ref.get()) tween(*p, settle);
   };
   tween(piece, down);
 }
@@ -49,8 +47,7 @@ void Level::docascade() {
       to.candy = pf::Ref<CandyPiece>(piece);
       piece->origy = to.y;
       piece->index = step.to;
-      updateanimation(1);
-      fall(*piece, to.y, 10 + random.random(10), [this] { updateanimation(-1); });
+      fall(*piece, to.y, 10 + random.random(10), nullptr);
     } else {
       CandyPiece& piece = makepiece(step.to, to.x, to.y, 400, specialcode::none, true);
       to.candy = pf::Ref<CandyPiece>(piece);
@@ -60,13 +57,11 @@ void Level::docascade() {
       piece.origx = to.x;
       piece.origy = to.y;
       piece.index = step.to;
-      updateanimation(1);
       fall(piece, to.y, 10 + random.random(5), [this, dropped] {
         if (!*dropped) {
           game_.keysound().drop();
           *dropped = true;
         }
-        updateanimation(-1);
         countlanding();
       });
     }

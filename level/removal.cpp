@@ -29,7 +29,7 @@ void Level::removepiece(CandyPiece* piece, const std::string& code) {
   CandyPiece* p = cell ? cell->candy.get() : nullptr;
   if (!p || p->procdel) return;
   p->procdel = true;
-  updateanimation(1);
+  HoldRef h = hold();
   if (p->bombtimer.active()) {
     // A dynamite cleared in time is defused.
     p->bombtimer.cancel();
@@ -40,21 +40,21 @@ void Level::removepiece(CandyPiece* piece, const std::string& code) {
     LevelStatus& s = levelstatus_;
     if (++s.matchsound <= s.matchsoundmax) game_.keysound().match();
     cell->special = specialcode::none;
-    removalstages(*p, n);
+    removalstages(*p, n, h);
   } else {
-    removeatonce(*p);
+    removeatonce(*p, h);
   }
   hitjelly(n);
 }
 
 // The first stage of the animated removal; the second stage and the final step follow.
-void Level::removalstages(CandyPiece& p, int n) {
+void Level::removalstages(CandyPiece& p, int n, HoldRef h) {
   LevelStatus& s = levelstatus_;
   Keysound& sound = game_.keysound();
   pf::Random& random = rt().random();
   pf::Ref<CandyPiece> ref(p);
-  auto next = [this, ref, n] {
-    if (CandyPiece* q = ref.get()) removalsecond(*q, n);
+  auto next = [this, ref, n, h] {
+    if (CandyPiece* q = ref.get()) removalsecond(*q, n, h);
   };
   const bool net = p.outtype == outstyle::lock;
   const bool pest = p.ispest > 0;
@@ -88,7 +88,7 @@ void Level::removalstages(CandyPiece& p, int n) {
     return;
   }
   if (pest) {
-    removalfinal(p, n);
+    removalfinal(p, n, h);
     return;
   }
   if (net) {
@@ -123,9 +123,9 @@ void Level::removalstages(CandyPiece& p, int n) {
     t.xScale = t.yScale = 2;
     tween(p, t);
   } else if ((p.isbear && !p.islock && !p.iskey) || p.isegg) {
-    removalfinal(p, n);
+    removalfinal(p, n, h);
   } else if (game_.gameconfig().nosfx() && outstyle::iscompass(p.outtype)) {
-    removalfinal(p, n);
+    removalfinal(p, n, h);
   } else {
     p.toBack();
     t.time = 200;
@@ -134,12 +134,12 @@ void Level::removalstages(CandyPiece& p, int n) {
   }
 }
 
-void Level::removalsecond(CandyPiece& p, int n) {
+void Level::removalsecond(CandyPiece& p, int n, HoldRef h) {
   pf::Random& random = rt().random();
   pf::Ref<CandyPiece> ref(p);
   pf::Tween t;
-  t.onComplete = [this, ref, n] {
-    if (CandyPiece* q = ref.get()) removalfinal(*q, n);
+  t.onComplete = [this, ref, n, h] {
+    if (CandyPiece* q = ref.get()) removalfinal(*q, n, h);
   };
   const double extra = variant_.extraremovaltime;
   if (isspecialremoval(p)) {
@@ -178,11 +178,11 @@ void Level::removalsecond(CandyPiece& p, int n) {
     tween(p, t);
   } else {
     if (p.outtype == outstyle::balloonpop) game_.animate().showParticle(&p, "ball");
-    removalfinal(p, n);
+    removalfinal(p, n, h);
   }
 }
 
-void Level::removalfinal(CandyPiece& p, int n) {
+void Level::removalfinal(CandyPiece& p, int n, HoldRef h) {
   LevelStatus& s = levelstatus_;
   p.lightuptimer.cancel();
   p.lightuptimer.reset();
@@ -233,10 +233,10 @@ void Level::removalfinal(CandyPiece& p, int n) {
     if (s.status == playstate::playing) checkwin();
   }
   matchcodes_[n] = matchcode::none;
-  updateanimation(-1);
+  h->release();
 }
 
-void Level::removeatonce(CandyPiece& p) {
+void Level::removeatonce(CandyPiece& p, HoldRef h) {
   p.lightuptimer.cancel();
   p.lightuptimer.reset();
   freeorbkey(p, 100);
@@ -245,7 +245,7 @@ void Level::removeatonce(CandyPiece& p) {
   freebear(p);
   freestar(p);
   clean(&p);
-  updateanimation(-1);
+  h->release();
 }
 
 // What a removed piece carried: each carrier is cleared, scored and sent on its way.

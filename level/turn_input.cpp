@@ -15,6 +15,8 @@ void Level::removeListener(pf::DisplayObject& obj) {
 }
 
 bool Level::onpiecetouch(const pf::TouchEvent& e) {
+  // A press that is not taken leaves nothing to measure its release against.
+  if (e.phase == pf::TouchPhase::Began) touchid_.reset();
   auto* piece = dynamic_cast<CandyPiece*>(e.target);
   if (!piece || !animationsdone()) return true;
   const LevelStatus& s = levelstatus_;
@@ -59,6 +61,7 @@ void Level::startmove(CandyPiece& touched, const std::string& direction) {
   s.cascadecount = 0;
   s.cascadedone = 0;
   s.animationcount = 0;
+  ++holdgeneration_;
   if (!moving || !other) {
     s.swapping = false;
     return;
