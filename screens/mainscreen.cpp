@@ -6,7 +6,6 @@
 #include "app/promotions.h"
 #include "app/xad.h"
 #include "level/particles.h"
-#include "platform/system.h"
 #include "screens/about.h"
 #include "screens/choosemain.h"
 #include "screens/exitdialog.h"
@@ -163,15 +162,6 @@ void Mainscreen::leaveforplay() {
   play_->type.clear();
   leave(*root(), -480, kLeaveMs, play_->exec);
   game_.scanim().popTitleLogo("up");
-}
-
-void Mainscreen::openlink(const std::string& url, const std::string& fallback, const char* message) {
-  pf::System& sys = rt().system();
-  if (!gc().testNetworkConnection()) {
-    sys.showAlert("Notification", message, {"OK"});
-    return;
-  }
-  if (!sys.openURL(url) && !fallback.empty()) sys.openURL(fallback);
 }
 
 bool Mainscreen::ontouch(const pf::TouchEvent& e) {

@@ -43,8 +43,6 @@ class Mainscreen : public Screen {
   void entrance();
   void promotionslot();
   void leaveforplay();
-  // Opens a link after the connectivity probe, or says that it needs the network.
-  void openlink(const std::string& url, const std::string& fallback, const char* message);
   void showspeaker(const std::string& state);
 
   pf::Ref<pf::Group> logo_;

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
+#include "platform/system.h"
 
 namespace game {
 
@@ -86,7 +87,7 @@ void Screen::leave(pf::DisplayObject& obj, float x, double ms, std::function<voi
   });
 }
 
-bool Screen::pressed(const pf::TouchEvent& e, float grow, bool front) {
+bool Screen::pressed(const pf::TouchEvent& e, float grow, bool front, bool click) {
   pf::DisplayObject* o = e.target;
   if (!o) return false;
   switch (e.phase) {
@@ -96,7 +97,7 @@ bool Screen::pressed(const pf::TouchEvent& e, float grow, bool front) {
       o->xScale = o->yScale = grow;
       return false;
     case pf::TouchPhase::Ended:
-      game_.keysound().select();
+      if (click) game_.keysound().select();
       rt().setFocus(nullptr, e.id);
       o->xScale = o->yScale = 1;
       return true;
@@ -108,6 +109,18 @@ bool Screen::pressed(const pf::TouchEvent& e, float grow, bool front) {
       return false;
   }
   return false;
+}
+
+bool Screen::online(const std::string& message) {
+  if (gc().testNetworkConnection()) return true;
+  rt().system().showAlert("Notification", message, {"OK"});
+  return false;
+}
+
+void Screen::openlink(const std::string& url, const std::string& fallback, const std::string& message) {
+  if (!online(message)) return;
+  pf::System& sys = rt().system();
+  if (!sys.openURL(url) && !fallback.empty()) sys.openURL(fallback);
 }
 
 void Screen::raisemodals() {

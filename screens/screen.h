@@ -74,9 +74,16 @@ class Screen {
   void leave(pf::DisplayObject& obj, float x, double ms, std::function<void()> next);
 
   // The press rule of the controls. "began": the control is brought to the front of its
-  // group when asked, takes the touch focus and grows; "ended": the click, the focus
-  // released, the size back to 1, and true: the screen acts. Any other phase gives false.
-  bool pressed(const pf::TouchEvent& e, float grow, bool front = false);
+  // group when asked, takes the touch focus and grows; "ended": the click (unless the
+  // control acts silently), the focus released, the size back to 1, and true: the screen
+  // acts. Any other phase gives false.
+  bool pressed(const pf::TouchEvent& e, float grow, bool front = false, bool click = true);
+
+  // The outward links. The connectivity probe runs first; without connectivity the native
+  // alert "Notification" shows the link's message with the one button "OK". True when online.
+  bool online(const std::string& message);
+  // Opens a link once the probe answers, the fallback when the first cannot be opened.
+  void openlink(const std::string& url, const std::string& fallback, const std::string& message);
 
   // A modal dialog left open under what this screen has just built comes to the front.
   void raisemodals();

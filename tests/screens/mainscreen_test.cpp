@@ -10,20 +10,9 @@
 
 using screentest::Menus;
 
-namespace {
+using screentest::Probe;
 
-// A listening loopback port for the probe, or a closed one.
-struct Probe {
-  testsupport::LoopbackHttpServer server;
-  void online(pf::Runtime& rt) {
-    rt.network().settings.probeHost = "127.0.0.1";
-    rt.network().settings.probePort = server.port();
-  }
-  static void offline(pf::Runtime& rt) {
-    rt.network().settings.probeHost = "127.0.0.1";
-    rt.network().settings.probePort = testsupport::closedLoopbackPort();
-  }
-};
+namespace {
 
 TEST(Mainscreen, EntrancePopsPlayInAndFadesTheControlsIn) {
   Menus w;
@@ -254,20 +243,11 @@ TEST(Mainscreen, APromotionsFetchStartsOnlyWhenNoneIsUnderWay) {
 TEST(Mainscreen, ClosingAPromotionTileBringsPlayBack) {
   Menus w;
   w.toMenu();
-  pf::Group& tile = w.menu().root()->add<pf::Group>();
-  tile.x = 100;
-  tile.y = 315;
   int promoted = 0;
-  auto& promote = tile.add<pf::Rect>(164, 79);
-  promote.id = "promote";
-  promote.exec = [&] { ++promoted; };
-  promote.touch = w.menu().touchhandler();
-  auto& close = tile.add<pf::Rect>(25, 25);
-  close.x = 82;
-  close.y = -40;
-  close.id = "closepromote";
-  close.exec = [&] { w.gc().groupClean(tile); };
-  close.touch = w.menu().touchhandler();
+  pf::Group* tile = nullptr;
+  tile = screentest::standintile(*w.menu().root(), 100, 315, w.menu().touchhandler(), [&] { ++promoted; },
+                                 [&] { w.gc().groupClean(*tile); })
+             .group;
   w.menu().play()->x = 260;  // where the slot puts it
 
   const int clicks = w.clicks();

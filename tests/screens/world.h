@@ -5,21 +5,62 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "app/keysound.h"
 #include "app/world.h"
 #include "level/level.h"
 #include "platform/audio.h"
+#include "platform/network.h"
 #include "screens/choosemain.h"
 #include "screens/exitdialog.h"
 #include "screens/levelchoose.h"
 #include "screens/mainscreen.h"
 #include "screens/scanim.h"
+#include "support/loopback_http.h"
 
 namespace screentest {
 
 constexpr double kMenuAt = 5000;  // the splash ends and the main menu shows
+
+// The connectivity probe's host: a listening loopback port, or a closed one.
+struct Probe {
+  testsupport::LoopbackHttpServer server;
+  void online(pf::Runtime& rt) {
+    rt.network().settings.probeHost = "127.0.0.1";
+    rt.network().settings.probePort = server.port();
+  }
+  static void offline(pf::Runtime& rt) {
+    rt.network().settings.probeHost = "127.0.0.1";
+    rt.network().settings.probePort = testsupport::closedLoopbackPort();
+  }
+};
+
+// A promotion tile as the promotions feed builds it, placed by hand: the promotion (164 by 79)
+// and its close button (25 by 25, top right), each handing its touches to a screen's handler.
+struct StandInTile {
+  pf::Group* group;
+  pf::DisplayObject* promote;
+  pf::DisplayObject* close;
+};
+inline StandInTile standintile(pf::Group& parent, float x, float y, const pf::TouchListener& handler,
+                               std::function<void()> onpromote, std::function<void()> onclose) {
+  pf::Group& tile = parent.add<pf::Group>();
+  tile.x = x;
+  tile.y = y;
+  auto& promote = tile.add<pf::Rect>(164, 79);
+  promote.id = "promote";
+  promote.exec = std::move(onpromote);
+  promote.touch = handler;
+  auto& close = tile.add<pf::Rect>(25, 25);
+  close.x = 82;
+  close.y = -40;
+  close.id = "closepromote";
+  close.exec = std::move(onclose);
+  close.touch = handler;
+  return {&tile, &promote, &close};
+}
 
 struct Menus : apptest::World {
   using apptest::World::World;
