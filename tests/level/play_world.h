@@ -17,15 +17,18 @@
 namespace leveltest {
 
 // The swaps that make a line of three: pairs of neighbouring cells (the lower or left one
-// first), found by trying every swap on the cells' ids.
+// first) whose first piece takes touches, found by trying every swap on the cells' ids.
 inline std::vector<std::pair<int, int>> possiblemoves(game::Level& level) {
   std::vector<std::pair<int, int>> moves;
   game::CellList& cells = level.cells();
   const game::BoardSize size = level.boardsize();
   for (game::BoardCell& a : cells) {
+    const game::CandyPiece* piece = a.candy.get();
+    if (a.isBlackhole || !piece || !piece->hasbutton) continue;
     for (auto [can, other] : {std::pair{a.canswipe_right, a.index + size.rows}, std::pair{a.canswipe_up, a.index + 1}}) {
       if (!can || !cells.has(other)) continue;
       game::BoardCell& b = cells.at(other);
+      if (b.isBlackhole) continue;
       std::swap(a.ctypeid, b.ctypeid);
       if (game::haslineofthree(cells, size)) moves.push_back({a.index, other});
       std::swap(a.ctypeid, b.ctypeid);
