@@ -116,9 +116,20 @@ TEST(Leveloptions, BackKeyOpensThePanelOverTheLevelAndHoldsItsClockAndHazards) {
   EXPECT_TRUE(w.options().isopen());
 }
 
-TEST(Leveloptions, ARefillUnderThePanelRunsTheHazardsWhileTheClockWaitsForResume) {
+TEST(Leveloptions, UnderThePanelPlayRunsOnAndARefillFreesTheHazardsButNotTheClock) {
   Paused w;
+  // A board animation and an armed hint, under way when the panel opens.
+  bool moved = false, hinted = false;
+  pf::Tween tw;
+  tw.x = 200;
+  tw.time = 1000;
+  tw.onComplete = [&] { moved = true; };
+  w.level().movetransitions() += w.rt->transitionTo(*w.bomb, tw);
+  w.level().hintdelaytimer() = w.rt->performWithDelay(1000, [&](const pf::TimerEvent&) { hinted = true; });
   w.open();
+  w.run(400);
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(hinted);
   game::LevelStatus& s = w.status();
   s.gotmatch = s.cancascade = true;  // a match pass under way has marked its cells
   w.run(210);
