@@ -15,6 +15,8 @@ class Voicecaption {
  public:
   explicit Voicecaption(Game& g) : game_(g) {}
   void preload() {}
+  // Speaks one entry of a category ("reshuffle", "outtro", "one"...) with its caption.
+  void say(const std::string& category) {}
 
  private:
   [[maybe_unused]] Game& game_;

@@ -169,8 +169,9 @@ TEST(LevelSetup, CellsTilesAndPiecesAreLaidOutInCellOrder) {
     EXPECT_EQ(l.tile(n)->jelly()->x, c.x);
     EXPECT_EQ(l.tile(n)->flash()->x, c.x - 1);
   }
-  // The board is centred on the screen, its middle 40 units below the screen's; the tiles
-  // one unit higher.
+  // Once play has begun, the board is centred on the screen, its middle 40 units below the
+  // screen's; the tiles one unit higher.
+  w.play();
   const pf::Point mid = l.piecesgroup()->localToContent(5 * 35 - 2, 6 * 35 - 2);
   EXPECT_FLOAT_EQ(mid.x, 160);
   EXPECT_FLOAT_EQ(mid.y, 280);
@@ -191,7 +192,8 @@ TEST(LevelSetup, JellyTilesAreOpaqueWhereTheLevelHasDarkPulp) {
       EXPECT_FLOAT_EQ(t->alpha, 0.01f);
     else
       EXPECT_FLOAT_EQ(t->jelly()->alpha, expected ? 1.0f : 0.9f) << n;
-    EXPECT_EQ(t->flash()->alpha, 0.01f);
+    // A tile with dark pulp is shaded by its layers and shows a faint flash.
+    EXPECT_EQ(t->flash()->alpha, expected ? 0.2f : 0.01f) << n;
   }
   EXPECT_EQ(game::boardjson(w.level())["cells"][49]["jelly"], layers[50]);
 }
@@ -354,6 +356,7 @@ TEST(LevelSetup, PlayThenTeardownLeavesNothingRunning) {
 TEST(LevelBoardJson, GivesEachCellWithItsPieceCentre) {
   World w;
   w.start("3", 1);
+  w.play();
   const nlohmann::json j = game::boardjson(w.level());
   ASSERT_EQ(j["cells"].size(), 99u);
   const nlohmann::json& c = j["cells"][49];

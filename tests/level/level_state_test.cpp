@@ -63,13 +63,15 @@ TEST(LevelState, TheNewRecordHoldsEveryDefault) {
 TEST(LevelState, GroupsAreMadeInTheirDrawingOrder) {
   World w;
   w.start("3", 1);
+  // The teardown makes them anew (a level's set-up then moves the HUD's groups into the HUD
+  // root and the board's into the board container).
+  w.level().free();
   game::LevelGroupList g = w.level().getlevelgroups();
   pf::Group& stage = w.rt->stage();
   auto at = [&](int entry) { return stage.indexOf(*g.entry(entry)); };
   // lightning, board backing, pieces, tiles, title, objective panel, Score ... Orb, falcon
-  // flight, settings, HUD root, board container, end panel, spare (the tiles are moved
-  // behind the pieces by the set-up).
-  const std::vector<int> order = {2, 4, 3, 7, 24, 6, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 14, 1, 5, 15, 23};
+  // flight, settings, HUD root, board container, end panel, spare.
+  const std::vector<int> order = {2, 3, 4, 7, 24, 6, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 14, 1, 5, 15, 23};
   for (std::size_t i = 1; i < order.size(); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << "entry " << order[i];
   ASSERT_NE(w.level().lightninggroup(), nullptr);
   EXPECT_LT(stage.indexOf(*w.level().lightninggroup()), at(2));

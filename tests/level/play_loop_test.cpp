@@ -159,10 +159,11 @@ TEST(Swap, AMatchCountsOneMoveWithTheWarningFromFiveLeft) {
     PlayWorld w;
     w.status().hasmovesleft = k.limited;
     w.level().currentlevel().movesleft = k.before;
+    // The HUD's Moves Left box, showing the limit the case gives.
     pf::Group& box = *w.level().movesleftbox();
-    box.add<pf::Image>("skins/box.png", 60, 30);
-    pf::Text& value = box.add<pf::Text>(std::to_string(k.before), "Rockwell", 12);
-    box.add<pf::Text>("Moves Left", "Rockwell", 10);
+    ASSERT_NE(game::Level::boxvalue(&box), nullptr);
+    pf::Text& value = *game::Level::boxvalue(&box);
+    value.text = std::to_string(k.before);
     matchingswap(w);
     w.run(170);
     const int after = k.limited ? k.before - 1 : k.before;

@@ -23,7 +23,13 @@ Outcome play(std::uint64_t seed) {
   o.seed = seed;
   playtest::Driver d(o);
   EXPECT_EQ(d.run("level 3 1")["ok"], true);
+  // Play begins when the objective panel's close button is tapped: the board drops in.
+  d.run("advance 600");
+  d.run("tap 160 425");
+  d.run("advance 1600");
   game::Level& level = d.game().level();
+  // A score target out of reach, so that all thirty swipes play before the level is won.
+  level.currentlevel().scorecap = 10000000;
   int score = level.getlevelstatus().scorebuffer;
   for (int i = 0; i < 30; ++i) {
     SCOPED_TRACE(testing::Message() << "swipe " << i + 1);

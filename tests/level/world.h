@@ -23,6 +23,29 @@ struct World : testing_support::GameWorld {
   game::BoardCell& cell(int n) { return level().cells().at(n); }
   game::CandyPiece& piece(int n) { return *cell(n).candy; }
   void start(const std::string& mode, int n) { level().jumpstart(mode, n); }
+
+  // A tap at a point of the screen, one frame down and one up.
+  void tap(pf::Point p) {
+    rt->injectTouch(pf::TouchPhase::Began, p.x, p.y);
+    rt->step();
+    rt->injectTouch(pf::TouchPhase::Ended, p.x, p.y);
+    rt->step();
+  }
+  // The objective panel's close button, or nullptr once the panel has gone.
+  pf::DisplayObject* closebutton() {
+    pf::Group* panel = level().objectivepanelgroup();
+    if (!panel) return nullptr;
+    for (const auto& child : panel->children())
+      if (child->id == "objective_close") return child.get();
+    return nullptr;
+  }
+  // Closes the objective panel as a player does, once it has fallen in, and waits until the
+  // board stands in place and the HUD has faded in (the clock's first tick is a second away).
+  void play() {
+    run(600);
+    if (pf::DisplayObject* close = closebutton()) tap(close->localToContent(0, 0));
+    run(1600);
+  }
 };
 
 }  // namespace leveltest
