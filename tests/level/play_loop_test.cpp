@@ -286,6 +286,37 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
   EXPECT_TRUE(w.settle());
 }
 
+TEST(LandingCycle, APieceTakenMidFallLeavesTheBoardFreeToRest) {
+  PlayWorld w;
+  w.line(4, 4, 3, "d", true);
+  pass(w);
+  while (!w.status().cascading && w.rt->now() < 3000) w.rt->step();
+  ASSERT_TRUE(w.status().cascading);
+  w.run(50);
+  // The piece falling into (4, 4) is taken over at once while it still falls.
+  game::CandyPiece& falling = w.piece(w.at(4, 4));
+  ASSERT_NE(falling.y, falling.origy);
+  w.level().removepiece(&falling, "1");
+  w.run(1000);
+  EXPECT_EQ(w.status().animationcount, 0);
+}
+
+TEST(AnimationHold, CountsOnceAndNotAcrossATeardown) {
+  PlayWorld w;
+  game::HoldRef a = w.level().hold();
+  game::HoldRef b = w.level().hold();
+  EXPECT_EQ(w.status().animationcount, 2);
+  a->release();
+  a->release();
+  EXPECT_EQ(w.status().animationcount, 1);
+  w.level().free();
+  b.reset();  // dropped unreleased after the teardown: the new record keeps its 0
+  EXPECT_EQ(w.status().animationcount, 0);
+  game::HoldRef c = w.level().hold();
+  c.reset();  // dropped unreleased: its animation went, so does its count
+  EXPECT_EQ(w.status().animationcount, 0);
+}
+
 // ---------------------------------------------------------------- removal and points
 
 TEST(Scoring, EveryPointOfPlay) {
