@@ -166,6 +166,27 @@ void Driver::addBaseCommands() {
     return json{{"levelstatus", game::statusjson(game_->level().getlevelstatus())}};
   });
   addCommand("board", [this](std::istringstream&) { return game::boardjson(game_->level()); });
+  addCommand("swipe", [this](std::istringstream& a) {
+    int n = 0;
+    std::string dir;
+    if (!(a >> n >> dir)) return error("swipe needs CELL left|right|down|up [MS]");
+    double ms = 100;
+    a >> ms;
+    game::Level& level = game_->level();
+    const game::BoardCell* cell = level.cells().find(n);
+    const game::CandyPiece* piece = cell ? cell->candy.get() : nullptr;
+    if (!piece) return error("no piece on cell " + std::to_string(n));
+    const float step = static_cast<float>(level.returnboardconfig().xindent);
+    float dx = 0, dy = 0;
+    if (dir == "left") dx = -step;
+    else if (dir == "right") dx = step;
+    else if (dir == "down") dy = step;
+    else if (dir == "up") dy = -step;
+    else return error("swipe needs CELL left|right|down|up [MS]");
+    const pf::Point at = piece->localToContent(0, 0);
+    drag(at.x, at.y, at.x + dx, at.y + dy, ms);
+    return json{{"ok", true}, {"x", at.x}, {"y", at.y}};
+  });
   addCommand("idle", [this](std::istringstream& a) {
     double maxms = -1;
     if (!(a >> maxms) || maxms < 0) return error("idle needs MAXMS >= 0");
