@@ -481,6 +481,35 @@ TEST(Removal, ACodeOnANetOrThePestBearsNoSpecial) {
   }
 }
 
+TEST(Removal, ThePestsLastHitLeavesItsCellToTheRefill) {
+  PlayWorld w;
+  w.line(4, 6, 3, "e");
+  const int n = w.at(5, 6);
+  game::CandyPiece& pest = w.piece(n);
+  pest.ispest = w.cell(n).ispest = 1;
+  pf::Ref<game::CandyPiece> ref(pest);
+  pass(w);
+  EXPECT_FALSE(ref);  // no stage: it goes at once
+  EXPECT_EQ(w.cell(n).ctypeid, "");
+  // Its cell takes a new piece that lands like the other two: the next pass waits for all three.
+  EXPECT_EQ(w.status().cascadecount, 3);
+  while (!w.status().cascading && w.rt->now() < 3000) w.rt->step();
+  std::vector<pf::Ref<game::CandyPiece>> fresh;
+  for (int c = 4; c <= 6; ++c) fresh.push_back(w.cell(w.at(c, 11)).candy);
+  // Step to the landing that resets the count and starts the next pass.
+  int before = w.status().cascadedone;
+  for (;;) {
+    for (const auto& f : fresh) ASSERT_TRUE(f);
+    w.rt->step();
+    if (w.status().cascadedone < before || w.status().cascadecount != 3 || w.rt->now() > 5000) break;
+    before = w.status().cascadedone;
+  }
+  EXPECT_EQ(before, 2);
+  for (const auto& f : fresh)
+    if (const game::CandyPiece* p = f.get()) EXPECT_FLOAT_EQ(p->y, p->origy);
+  EXPECT_TRUE(w.settle());
+}
+
 TEST(Removal, TheMatchSoundIsCappedPerPassButASpecialAlwaysSounds) {
   PlayWorld w;
   w.level().drivertimer().cancel();
