@@ -286,6 +286,38 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
   EXPECT_TRUE(w.settle());
 }
 
+TEST(LandingCycle, ACellTakingANewPieceKeepsNoFlagOfItsOldOne) {
+  PlayWorld w;
+  w.line(4, 4, 3, "d", true);
+  // The top cell of the column is emptied by the fall and takes a new piece; its old piece
+  // was a key with the falcon on it.
+  const int top = w.at(4, 11);
+  w.cell(top).iskey = w.cell(top).isparrot = true;
+  pass(w);
+  while (!w.status().cascading && w.rt->now() < 3000) w.rt->step();
+  EXPECT_EQ(static_cast<const game::PieceKind&>(w.cell(top)), game::PieceKind{});
+  EXPECT_TRUE(game::pieceid::iscolour(w.cell(top).ctypeid));
+}
+
+TEST(LandingCycle, ACollectedCrownFliesOffUntouchable) {
+  PlayWorld w;
+  w.line(4, 4, 3, "d", true);
+  const int exit = w.at(5, 1);
+  w.level().placecrown(exit);
+  game::CandyPiece& crown = w.piece(exit);
+  EXPECT_TRUE(crown.hasbutton);
+  pf::Ref<game::CandyPiece> ref(crown);
+  pass(w);
+  EXPECT_EQ(w.status().ingdone, 1);
+  EXPECT_FALSE(w.cell(exit).eng);
+  EXPECT_EQ(w.cell(exit).ctypeid, "");
+  // A swipe on it would move the piece that takes its cell.
+  EXPECT_FALSE(crown.hasbutton);
+  EXPECT_FALSE(static_cast<bool>(crown.touch));
+  w.run(900);
+  EXPECT_FALSE(ref);
+}
+
 TEST(LandingCycle, APieceTakenMidFallLeavesTheBoardFreeToRest) {
   PlayWorld w;
   w.line(4, 4, 3, "d", true);
