@@ -130,4 +130,33 @@ bool levelsettled(Level& level) {
   return level.animationsdone() && !s.swapping && !s.cascading && !s.gotmatch;
 }
 
+json hudjson(Level& level) {
+  json o = json::object();
+  pf::Group* hud = level.hudroot();
+  if (!hud) return o;
+  auto text = [](const pf::DisplayObject* obj) {
+    auto* t = dynamic_cast<const pf::Text*>(obj);
+    return t ? t->text : std::string();
+  };
+  pf::Group* title = level.titlegroup();
+  o["title"] = title ? text(title->child(1)) : "";
+  json boxes = json::array();
+  for (const auto& child : hud->children()) {
+    auto* box = dynamic_cast<pf::Group*>(child.get());
+    auto* image = box ? dynamic_cast<pf::Image*>(box->child(1)) : nullptr;
+    if (!image || image->path != "skins/hudbox2.png") continue;
+    boxes.push_back({{"label", text(box->child(3))},
+                     {"value", text(box->child(2))},
+                     {"x", box->x},
+                     {"y", box->y},
+                     {"checked", Level::ischecked(box)}});
+  }
+  o["boxes"] = boxes;
+  pf::Group* settings = level.settingsgroup();
+  auto* button = settings ? dynamic_cast<pf::Image*>(settings->child(1)) : nullptr;
+  o["settings"] = button ? button->path : "";
+  o["alpha"] = hud->alpha;
+  return o;
+}
+
 }  // namespace game

@@ -22,6 +22,8 @@ constexpr float kPanelWidth = 310, kPanelHeight = 450;
 constexpr float kPanelTop = kMidY - kPanelHeight / 2;
 constexpr float kLineX = kMidX - kPanelWidth / 2 + 30;
 constexpr float kLineGap = 18;
+// The panel is light: its heading and lines are written dark.
+constexpr pf::Color kInk{0.36f, 0.2f, 0.26f, 1};
 
 }  // namespace
 
@@ -62,6 +64,7 @@ void Level::showobjectives() {
   back.y = kMidY;
   pf::Text& heading = panel->add<pf::Text>(s.levelmodelabel + " Level - " + std::to_string(s.levelid), font, 20);
   heading.embossed = true;
+  heading.setFillColor(kInk.r, kInk.g, kInk.b);
   heading.x = kMidX;
   heading.y = kPanelTop + 35;
   auto sectiontitle = [&](const std::string& text, float y) {
@@ -96,6 +99,7 @@ void Level::showobjectives() {
   const ObjectiveLines lines = objectivelines(c);
   auto line = [&](const std::string& text, float at) {
     pf::Text& t = panel->add<pf::Text>(text, font, 15);
+    t.setFillColor(kInk.r, kInk.g, kInk.b);
     t.anchorX = 0;
     t.x = kLineX;
     t.y = at;

@@ -166,6 +166,7 @@ void Driver::addBaseCommands() {
     return json{{"levelstatus", game::statusjson(game_->level().getlevelstatus())}};
   });
   addCommand("board", [this](std::istringstream&) { return game::boardjson(game_->level()); });
+  addCommand("hud", [this](std::istringstream&) { return game::hudjson(game_->level()); });
   addCommand("swipe", [this](std::istringstream& a) {
     int n = 0;
     std::string dir;
