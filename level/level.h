@@ -258,8 +258,11 @@ class Level {
   const std::vector<std::string>& saidvoices() const { return saidvoices_; }
 
   // ---- end panels ----
-  void showgameover(const std::string& message) {}
-  void showcompletion() {}
+  // The game-over panel with its message ("YOU RAN OUT OF SWAPS." or "OF TIME."); shown once.
+  void showgameover(const std::string& message);
+  // The completion: the board's celebration, then the panel with the bonus tally, the save
+  // of the progress and the buttons.
+  void showcompletion();
 
   // ---- rules that other parts of play fill in; each does nothing yet ----
   bool combospecials(int source, int target) { return false; }
@@ -371,6 +374,26 @@ class Level {
   // The Time left box's warning pulse.
   pf::TaskRef clockpulse_;
   std::vector<std::string> saidvoices_;
+
+  // ---- end panels internals ----
+  struct Tally;
+  // The end panel group at the screen's centre with its dim layer and panel image.
+  pf::Group& endpanelframe(const std::string& image, float width, float height);
+  // The row of buttons home, level, restart, next level (when asked) and the social link.
+  void endbuttons(pf::Group& panel, float y, bool withnext);
+  void tiltboard();
+  void spinpieces();
+  void showcompletionpanel();
+  void tallystep(Tally& t);
+  void bonusrow(Tally& t, const std::string& text, int points);
+  void ratebar(Tally& t);
+  void finishtally();
+  // The level slides away; `exec` runs when it is gone.
+  void slideout(std::function<void()> exec);
+  // The connectivity probe; without a connection the "Notification" alert with the message.
+  bool online(const std::string& message);
+  // The end panel group whose button has started the slide-out (empty once the level is freed).
+  pf::Ref<pf::Group> leavingpanel_;
 
   // ---- HUD, objectives and blockers internals ----
   void makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at);

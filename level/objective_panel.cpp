@@ -1,6 +1,7 @@
 // The objective panel that opens every level, and the start of play when it closes: the
 // board drops into place, the HUD fades in, and the score roll, the hint, the hazards and at
-// last the clock start. Also the level's button handler.
+// last the clock start. The panel's close button goes through the level's button handler
+// (end_panels.cpp).
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
@@ -224,35 +225,6 @@ void Level::startplay() {
   // 5-6. These run at once, while the board is still falling.
   starthint();
   togglehazardtimers(true);
-}
-
-bool Level::onpanelbutton(const pf::TouchEvent& e) {
-  pf::DisplayObject* obj = e.target;
-  if (!obj) return true;
-  if (e.phase == pf::TouchPhase::Began) {
-    rt().setFocus(obj, e.id);
-    obj->xScale = obj->yScale = 1.2f;
-    return true;
-  }
-  if (e.phase != pf::TouchPhase::Ended && e.phase != pf::TouchPhase::Cancelled) return true;
-  rt().setFocus(nullptr, e.id);
-  obj->xScale = obj->yScale = 1;
-  if (e.phase == pf::TouchPhase::Cancelled) return true;
-  const std::string id = obj->id;
-  if (id == "settings") {
-    pf::Group* settings = settingsgroup();
-    if (settings && settings->alpha > 0.5f && levelstatus_.status == playstate::playing) {
-      game_.keysound().select();
-      game_.leveloptions().show(*settings);
-    }
-  } else if (id == "promote" || id == "closepromote") {
-    if (obj->exec) std::function<void()>(obj->exec)();
-  } else if (id == "objective_close") {
-    game_.keysound().select();
-    obj->id.clear();
-    if (obj->exec) std::function<void()>(obj->exec)();
-  }
-  return true;
 }
 
 }  // namespace game

@@ -37,6 +37,7 @@ TEST(CheckWin, WhatAWinNeedsAndWhatKeepsTheLevelGoing) {
     const char* what;
     std::function<void(PlayWorld&)> set;
     bool won;
+    bool lost = false;  // the game-over panel instead
   };
   auto target = [](PlayWorld& w) { w.status().scorebuffer = 8000; };
   const std::vector<Case> cases = {
@@ -69,7 +70,7 @@ TEST(CheckWin, WhatAWinNeedsAndWhatKeepsTheLevelGoing) {
        [](PlayWorld& w) {
          for (const game::BoardCell& c : w.level().cells()) w.level().makehole(c.index);
        },
-       false},
+       false, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -77,8 +78,9 @@ TEST(CheckWin, WhatAWinNeedsAndWhatKeepsTheLevelGoing) {
     w.play();
     k.set(w);
     w.level().checkwin();
-    EXPECT_EQ(w.status().status, k.won ? "encore" : "playing");
-    EXPECT_EQ(w.level().clocktimer().active() || w.level().scorerolltimer().active(), !k.won);
+    // A win with no special left goes from the encore straight on to the completion.
+    EXPECT_EQ(w.status().status, k.won ? "completed" : k.lost ? "gameover" : "playing");
+    EXPECT_EQ(w.level().clocktimer().active() || w.level().scorerolltimer().active(), !k.won && !k.lost);
   }
 }
 
@@ -102,7 +104,7 @@ TEST(CheckWin, ACrateCountsFourUnitsOfDarkPulp) {
   w.level().checkwin();
   EXPECT_EQ(shown(w.level().darkpulpbox()), "13 / 13");
   EXPECT_TRUE(game::Level::ischecked(w.level().darkpulpbox()));
-  EXPECT_EQ(w.status().status, "encore");
+  EXPECT_EQ(w.status().status, "completed");
 }
 
 TEST(CheckWin, ANetMadeInPlayRaisesTheTargetAndUnticksItsBox) {
@@ -181,7 +183,7 @@ TEST(Encore, TheLeftoverSpecialsDetonateUntilNoneIsLeft) {
   EXPECT_GT(w.status().scorebuffer, before);  // the forced pass took them
   EXPECT_TRUE(encoreover(w));
   EXPECT_FALSE(anyspecial(l));
-  EXPECT_EQ(w.status().status, "encore");
+  EXPECT_EQ(w.status().status, "completed");
 }
 
 // A wrapper left over with no neighbour a blast can take: its first blast only turns it

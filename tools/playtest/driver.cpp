@@ -166,6 +166,15 @@ void Driver::addBaseCommands() {
     return json{{"levelstatus", game::statusjson(game_->level().getlevelstatus())}};
   });
   addCommand("board", [this](std::istringstream&) { return game::boardjson(game_->level()); });
+  // A test tool: moves the running level's score target, so that a script can win it quickly.
+  addCommand("scorecap", [this](std::istringstream& a) {
+    int n = 0;
+    if (!(a >> n)) return error("scorecap needs N");
+    game::Level& level = game_->level();
+    if (level.getlevelstatus().status.empty()) return error("no level is running");
+    level.currentlevel().scorecap = n;
+    return json{{"ok", true}, {"scorecap", n}};
+  });
   addCommand("hud", [this](std::istringstream&) { return game::hudjson(game_->level()); });
   addCommand("swipe", [this](std::istringstream& a) {
     int n = 0;
