@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "level/level.h"
+#include "level/play_world.h"
 #include "screens/choosemain.h"
 #include "screens/levelchoose.h"
 #include "screens/mainscreen.h"
@@ -12,7 +13,19 @@ namespace {
 
 bool shows(const game::Screen& s) { return s.root() && s.root()->numChildren() > 0; }
 
-TEST(Road, FromTheSplashThroughTheMenusToLevelOne) {
+pf::DisplayObject* withid(const pf::Group* g, const std::string& id) {
+  if (!g) return nullptr;
+  for (const auto& c : g->children())
+    if (c->id == id) return c.get();
+  return nullptr;
+}
+
+std::string at(const pf::DisplayObject& o) {
+  const pf::Point p = o.localToContent(0, 0);
+  return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+TEST(Road, FromTheSplashThroughTheMenusToLevelOneAndFromItsEndPanelBackToTheMainMenu) {
   testing_support::TempDir docs("road");
   playtest::Driver d({docs.path(), "", 5});
   game::Game& g = d.game();
@@ -43,12 +56,38 @@ TEST(Road, FromTheSplashThroughTheMenusToLevelOne) {
   d.run("tap 49 103");  // level 1, top left
   d.run("advance 300");
   EXPECT_FALSE(shows(g.levelchoose()));
-  // The level has started; its objective panel comes with a later part of the level screen.
+  // The level has started with its objective panel.
   const nlohmann::json status = d.run("status")["levelstatus"];
   ASSERT_TRUE(status.is_object());
   EXPECT_EQ(status["levelid"], 1);
   EXPECT_EQ(status["levelmode"], "3");
   EXPECT_EQ(status["status"], "playing");
+  game::Level& level = g.level();
+  d.run("advance 600");
+  const pf::DisplayObject* close = withid(level.objectivepanelgroup(), "objective_close");
+  ASSERT_NE(close, nullptr);
+  d.run("tap " + at(*close));
+  d.run("advance 1600");
+  EXPECT_EQ(level.objectivepanelgroup()->numChildren(), 0);
+  EXPECT_FLOAT_EQ(level.hudroot()->alpha, 1);
+
+  // A win within reach: one swap that makes a line, and the completion panel with its tally.
+  ASSERT_EQ(d.run("scorecap 50")["ok"], true);
+  const auto moves = leveltest::possiblemoves(level);
+  ASSERT_FALSE(moves.empty());
+  d.run("drag " + at(*level.cells().at(moves[0].first).candy) + " " + at(*level.cells().at(moves[0].second).candy) +
+        " 100");
+  d.run("advance 8000");
+  EXPECT_EQ(level.getlevelstatus().status, "completed");
+  const pf::DisplayObject* home = withid(level.endpanelgroup(), "home");
+  ASSERT_NE(home, nullptr);
+
+  // Its home button slides the level away and reaches the main menu.
+  d.run("tap " + at(*home));
+  d.run("advance 400");
+  EXPECT_TRUE(shows(g.mainscreen()));
+  EXPECT_EQ(level.getlevelstatus().status, "");
+  EXPECT_EQ(level.endpanelgroup()->numChildren(), 0);
 }
 
 }  // namespace
