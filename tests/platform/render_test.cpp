@@ -67,15 +67,21 @@ struct Pixels {
   const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4; }
 };
 
-TEST(Render, FixedSceneMatchesTheReference) {
-  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
-  TempDir res("res");
+// Draws the test scene headless into a PNG in `res`; gives its path, or "" when it fails.
+std::string drawScene(const TempDir& res) {
   writeSceneImages(res);
   Headless rt(res.path());
   rt->registerFont("Rockwell", kFont);
   pf::buildTestScene(rt->stage());
   std::string out = res.file("scene.png");
-  ASSERT_TRUE(rt->screenshot(out, 320, 480));
+  return rt->screenshot(out, 320, 480) ? out : "";
+}
+
+TEST(Render, FixedSceneMatchesTheReference) {
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
+  TempDir res("res");
+  std::string out = drawScene(res);
+  ASSERT_FALSE(out.empty());
 
   std::string ref = std::string(PIRROWEN_TEST_DATA) + "/render_scene.png";
   if (std::getenv("PIRROWEN_UPDATE_REFERENCE")) std::filesystem::copy_file(out, ref, std::filesystem::copy_options::overwrite_existing);
@@ -101,12 +107,8 @@ TEST(Render, FixedSceneMatchesTheReference) {
 TEST(Render, SceneActuallyDrawsEachPiece) {
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
   TempDir res("res");
-  writeSceneImages(res);
-  Headless rt(res.path());
-  rt->registerFont("Rockwell", kFont);
-  pf::buildTestScene(rt->stage());
-  std::string out = res.file("scene.png");
-  ASSERT_TRUE(rt->screenshot(out, 320, 480));
+  std::string out = drawScene(res);
+  ASSERT_FALSE(out.empty());
   Pixels px(out);
   ASSERT_NE(px.s, nullptr);
   // The circle's centre is its blue; the sprite shows its second frame (green).
