@@ -104,18 +104,6 @@ void AnimationHold::release() {
   if (!alive_.expired() && level_->holdgeneration_ == generation_) level_->updateanimation(-1);
 }
 
-void Level::cancelhint() {
-  hintdelaytimer_.cancel();
-  hintdelaytimer_.reset();
-  if (hintpulsetimer_.active()) {
-    hintpulsetimer_.cancel();
-    for (int n : hintcells_)
-      if (BoardCell* c = cells_.find(n))
-        if (CandyPiece* p = c->candy.get()) p->xScale = p->yScale = 1;
-  }
-  hintpulsetimer_.reset();
-}
-
 void Level::cancelmovetimers() {
   canceltransitions(movetransitions_);
   movetransitions_ = pf::TransitionList{};
@@ -157,7 +145,8 @@ void Level::pausetime() {
 
 void Level::resumetime() {
   if (levelstatus_.hastimer && clocktimer_.active()) rt().resumeTimer(clocktimer_);
-  togglehazardtimers(true);
+  // A reshuffle holds the hazards until it has ended.
+  if (levelstatus_.status != playstate::reshuffling) togglehazardtimers(true);
 }
 
 void Level::stopleveltimers() {

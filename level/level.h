@@ -18,6 +18,7 @@
 #include "level/levels.h"
 #include "level/marking.h"
 #include "level/modes.h"
+#include "level/move_finder.h"
 #include "level/pieces.h"
 #include "level/play_rules.h"
 #include "platform/display.h"
@@ -264,9 +265,18 @@ class Level {
   // of the progress and the buttons.
   void showcompletion();
 
+  // ---- special-pair combos ----
+  // Fires the pair that a swap brought together (source: the cell the moved piece left;
+  // target: the cell it entered); true when a combo fired.
+  bool combospecials(int source, int target);
+
+  // ---- hints and reshuffle ----
+  // Arms the hint delay, only while playing; the search then pulses a move or reshuffles.
+  void starthint();
+  // Replaces every plain piece by one that makes no line, then plays on.
+  void reshuffleboard();
+
   // ---- rules that other parts of play fill in; each does nothing yet ----
-  bool combospecials(int source, int target) { return false; }
-  void starthint() {}
   void makebomb(int cell, bool running) {}
   void makestar(int cell) {}
   void placebombs() {}
@@ -429,6 +439,25 @@ class Level {
   // A fall to y and its settle, counted; `landed` runs when it has settled.
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
   pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
+
+  // ---- combos and hints internals ----
+  void combolines(BoardCell& source, BoardCell& target);
+  void combocross(BoardCell& source, BoardCell& target);
+  void combowrappers(BoardCell& source, BoardCell& target);
+  void combobombs(BoardCell& source, BoardCell& target);
+  void combocolour(BoardCell& bomb, BoardCell& other, Combo kind);
+  // The colour bomb's swell and turn, then `then`.
+  void bombspin(CandyPiece* bomb, double growms, std::function<void()> then);
+  // The forced pass that carries out a combo's marks, ms from now.
+  void forcedpass(double ms);
+  void takegoldframe();
+  // The hint delay, armed whatever the state.
+  void armhint();
+  void hintsearch();
+  void pulsehint();
+  // Ends a running pulse and sets the hinted pieces back to their size.
+  void stoppulse();
+  void endreshuffle(const std::string& held);
 };
 
 }  // namespace game

@@ -170,10 +170,12 @@ TEST(Leveloptions, ClosingGivesPlayBackOnlyToALevelStillInPlay) {
     EXPECT_FALSE(w.options().isopen());
     EXPECT_EQ(w.status().status, c.after);
     EXPECT_FLOAT_EQ(w.level().settingsgroup()->alpha, 1);
-    EXPECT_EQ(w.bomb->ispaused, !c.resumes);
+    // A reshuffle holds the hazards until its own end, which plays on.
+    const bool hazards = c.resumes && std::string(c.under) != "reshuffling";
+    EXPECT_EQ(w.bomb->ispaused, !hazards);
     w.run(1100);
     EXPECT_EQ(w.clockticks, c.resumes ? 1 : 0);
-    EXPECT_EQ(w.bombticks, c.resumes ? 1 : 0);
+    EXPECT_EQ(w.bombticks, hazards ? 1 : 0);
     // Only a level in play opens the panel again.
     w.key("back");
     EXPECT_EQ(w.options().isopen(), std::string(c.after) == "playing");

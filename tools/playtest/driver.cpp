@@ -243,6 +243,52 @@ void Driver::addBaseCommands() {
                                         level.tilesgroup(), level.piecesgroup());
     return json{{"ok", true}};
   });
+  // The hint: the cells it shows, whether they pulse and a search is armed, and the first
+  // move the finder sees on the board now.
+  addCommand("hint", [this](std::istringstream&) {
+    game::Level& level = game_->level();
+    const game::FoundMove m = game::findmove(level.cells(), level.boardsize());
+    static const char* ways[] = {"right", "down", "left", "up"};
+    json move = nullptr;
+    if (!m.hint.empty()) move = json{{"cell", m.cell}, {"way", ways[static_cast<int>(m.way)]}, {"hint", m.hint}};
+    return json{{"hintcells", level.hintcells()},
+                {"pulsing", level.hintpulsetimer().active()},
+                {"armed", level.hintdelaytimer().active()},
+                {"move", move}};
+  });
+  addCommand("reshuffle", [this](std::istringstream&) {
+    game::Level& level = game_->level();
+    if (level.getlevelstatus().status != game::playstate::playing) return error("the level is not in play");
+    level.reshuffleboard();
+    return json{{"ok", true}, {"status", level.getlevelstatus().status}};
+  });
+  // A test tool: puts a special of the cell's colour on a cell ("1" with a direction, "2",
+  // "z"), so that a script can play a combo.
+  addCommand("special", [this](std::istringstream& a) {
+    int n = 0;
+    std::string code, direction = "vertical";
+    if (!(a >> n >> code) || (code != "1" && code != "2" && code != "z"))
+      return error("special needs CELL 1|2|z [DIRECTION]");
+    a >> direction;
+    game::Level& level = game_->level();
+    game::BoardCell* cell = level.cells().find(n);
+    if (!cell || cell->isBlackhole || !game::pieceid::iscolour(cell->ctypeid))
+      return error("no plain piece on cell " + std::to_string(n));
+    if (game::CandyPiece* old = cell->candy.get()) {
+      level.removeListener(*old);
+      old->removeSelf();
+    }
+    if (code == "z") cell->ctypeid = "z";
+    game::CandyPiece& p = level.makepiece(n, cell->x, cell->y, 0, code, true);
+    cell->candy = pf::Ref<game::CandyPiece>(p);
+    p.index = n;
+    p.origx = cell->x;
+    p.origy = cell->y;
+    p.special = cell->special = code;
+    if (code == "1") p.direction = direction;
+    if (code == "1" && direction == "horizontal") p.rotation = 90;
+    return json{{"ok", true}};
+  });
   addCommand("quit", [this](std::istringstream&) {
     quit_ = true;
     return json{{"ok", true}};
