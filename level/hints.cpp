@@ -146,6 +146,7 @@ void Level::reshuffleboard() {
 // it to this end to play on. Either way the new board is searched one delay later.
 void Level::endreshuffle(const std::string& held) {
   LevelStatus& s = levelstatus_;
+  // A level that ended meanwhile keeps its end.
   if (s.status != playstate::reshuffling) return;
   const bool underpanel = held == playstate::options && game_.leveloptions().isopen();
   s.status = underpanel ? playstate::options : playstate::playing;

@@ -327,6 +327,16 @@ TEST(Reshuffle, ADeadBoardIsReshuffledAroundWhatMustStay) {
   EXPECT_TRUE(w.cell(w.at(4, 4)).islock);
 }
 
+TEST(Reshuffle, ALevelThatEndsMeanwhileKeepsItsEnd) {
+  DeadBoard w;
+  w.level().reshuffleboard();
+  ASSERT_EQ(w.status().status, "reshuffling");
+  w.status().status = "gameover";  // the clock ran out under the reshuffle
+  w.run(1100);
+  EXPECT_EQ(w.status().status, "gameover");
+  EXPECT_FALSE(w.level().hintdelaytimer().active());
+}
+
 TEST(Reshuffle, TheNewBoardHasAMoveAndNoLineOverManySeeds) {
   for (std::uint64_t seed = 1; seed <= 25; ++seed) {
     SCOPED_TRACE(seed);
