@@ -233,6 +233,33 @@ class Level {
   // close button and the promotion tile's controls.
   bool onpanelbutton(const pf::TouchEvent& e);
 
+  // ---- collectibles ----
+  // The keys and the gold frame they open.
+  void addkey(int cell);
+  void makekeyhole(int cell);
+  void placekeys();
+  // The endless sway of an opened frame's own image.
+  void swayframe(CandyPiece& piece);
+  void placebears();
+  // A mystery box's star: the cell's piece becomes a star of its colour.
+  void makestar(int cell);
+  // The falcon's face, hidden, on the cell's piece.
+  void addfalcon(int cell);
+  void placefalcon();
+  // The falcon's landing on a plain cell, once the board has settled after its take-off.
+  void flyfalcon();
+  void placeorbs();
+
+  // ---- timed hazards ----
+  // The pest on the cell's piece; landed: it arrived by a jump and its countdown runs at once.
+  void makepest(int cell, int strength, int seconds, bool landed = false);
+  void placepest();
+  // The pest's landing cell, 0 when no cell qualifies.
+  int randomplaincell();
+  // A dynamite on the cell's piece; running: its countdown runs at once.
+  void makebomb(int cell, bool running = false);
+  void placebombs();
+
   // ---- objectives, score and the win and loss test ----
   // Ticks a HUD box when done reaches target, and takes the tick off again when it falls short.
   void tickobjective(pf::Group* box, int target, int done);
@@ -277,15 +304,6 @@ class Level {
   void reshuffleboard();
 
   // ---- rules that other parts of play fill in; each does nothing yet ----
-  void makebomb(int cell, bool running) {}
-  void makestar(int cell) {}
-  void placebombs() {}
-  void placebears() {}
-  void placekeys() {}
-  void placefalcon() {}
-  void placeorbs() {}
-  void placepest() {}
-  void flyfalcon() {}
 
   // ---- the level's state, for the rules and for tests ----
   const LevelVariant& variant() const { return variant_; }
@@ -436,6 +454,18 @@ class Level {
   void freebear(CandyPiece& piece);
   void freestar(CandyPiece& piece);
   void remakelightning();
+  // ---- collectibles and hazards internals ----
+  // A key's arrival at the gold frame; `arriving` is true while one is under way.
+  void keyarrival(CandyPiece& frame, const std::shared_ptr<bool>& arriving);
+  void openframe(CandyPiece& frame);
+  CandyPiece* collectiblepiece(int cell, void (*mark)(PieceKind&));
+  void pesttick(CandyPiece& pest, int seconds);
+  void pestdepart(CandyPiece& pest);
+  void pestlanded(const pf::Ref<CandyPiece>& old, int from, int to, int hits);
+  void bombtick(CandyPiece& bomb);
+  void explode(CandyPiece& bomb);
+  // The board's shakes, apart from the move's transitions.
+  pf::TransitionList shaketransitions_;
   // A fall to y and its settle, counted; `landed` runs when it has settled.
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
   pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);

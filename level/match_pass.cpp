@@ -149,9 +149,10 @@ void Level::removalstep() {
       code = matchcode::remove;
       matchcodes_[n] = code;
     }
-    // One landing or self-report to wait for. The pest stays on its cell, but its last hit
-    // leaves the cell to the refill, whose new piece lands like any other.
-    const bool lastpesthit = pest && p->ispest == 1 && !cell.isBlackhole;
+    // One landing or self-report to wait for. The pest stays on its cell, but its last hit,
+    // or any hit once its countdown has run out, leaves the cell to the refill, whose new
+    // piece lands like any other.
+    const bool lastpesthit = pest && (p->ispest == 1 || p->bombvalue <= 0) && !cell.isBlackhole;
     if (!pest || lastpesthit) ++s.cascadecount;
     bool netout = false;
     if (p) {

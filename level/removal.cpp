@@ -187,16 +187,19 @@ void Level::removalfinal(CandyPiece& p, int n, HoldRef h) {
   p.lightuptimer.cancel();
   p.lightuptimer.reset();
   BoardCell* cell = cells_.find(n);
-  if (p.outtype != outstyle::lock && p.ispest <= 1) {
-    if (p.ispest == 1) {
-      // The pest's last hit: its cell waits for the refill, unless it has become a hole.
-      p.ctypeid = pieceid::empty;
-      p.special = specialcode::none;
-      if (cell && !cell->isBlackhole) {
-        cell->ctypeid = pieceid::empty;
-        cell->special = specialcode::none;
-      }
+  // A pest taken off the board leaves its cell to the refill, unless the cell has become a
+  // hole (the pest jumped away from it).
+  auto emptypestcell = [&p, cell] {
+    p.ctypeid = pieceid::empty;
+    p.special = specialcode::none;
+    if (cell && !cell->isBlackhole) {
+      cell->ctypeid = pieceid::empty;
+      cell->special = specialcode::none;
+      cell->ispest = 0;
     }
+  };
+  if (p.outtype != outstyle::lock && p.ispest <= 1) {
+    if (p.ispest == 1) emptypestcell();
     freekey(p);
     freeorbkey(p, 200);
     freefalcon(p, 100);
@@ -217,8 +220,9 @@ void Level::removalfinal(CandyPiece& p, int n, HoldRef h) {
     p.procdel = false;
     if (p.updatePestDisplay) p.updatePestDisplay();
     if (p.bombvalue <= 0) {
-      // The pest is leaving its cell.
+      // Its countdown had run out: any hit takes it.
       p.outtype.clear();
+      emptypestcell();
       removeListener(p);
       clean(&p);
     } else {
