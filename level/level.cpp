@@ -17,7 +17,8 @@ Level::Level(Game& g, LevelVariant variant) : game_(g), variant_(std::move(varia
 Level::~Level() {
   if (keylistener_) rt().removeKeyListener(keylistener_);
   for (pf::TaskRef* t : {&drivertimer_, &clocktimer_, &scorerolltimer_, &hintdelaytimer_, &hintpulsetimer_}) t->cancel();
-  for (pf::TransitionList* l : {&movetransitions_, &paneltransitions_, &oneshottimers_, &lightningtimers_, &untrackedtimers_})
+  for (pf::TransitionList* l :
+       {&movetransitions_, &paneltransitions_, &oneshottimers_, &lightningtimers_, &untrackedtimers_, &shaketransitions_})
     l->cancelAll();
   if (CandyPiece* p = pestpiece_.get()) p->pesttimer.cancel();
   for (BoardCell& c : cells_)

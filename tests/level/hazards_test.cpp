@@ -431,6 +431,16 @@ TEST(Dynamite, AtZeroItWaitsForASwapThenExplodesIntoAnObstacleAndShakesTheBoard)
   }
 }
 
+TEST(Dynamite, AShakeStillRunningWhenTheGameGoesTouchesNothing) {
+  BombWorld w;
+  w.bomb().bombvalue = 1;
+  w.level().togglehazardtimers(true);
+  w.run(1020);
+  ASSERT_GT(w.status().animationcount, 0);  // the board shakes
+  w.game.reset();
+  w.run(500);
+}
+
 TEST(Dynamite, ClearedInTimeItIsDefused) {
   BombWorld w;
   w.level().togglehazardtimers(true);
