@@ -182,6 +182,23 @@ TEST(Keys, KeysArrivingTogetherRunOneArrivalThatCountsOneLanding) {
   EXPECT_EQ(s.animationcount, 0);
 }
 
+TEST(Keys, AKeyTakenByThePassThatAnArrivalStartsStillArrives) {
+  KeyWorld w;
+  // The key on 25 heads a run of four that waits for the next full pass. The key on 75
+  // arrives with no other landing due, so its arrival starts that pass, in which a line piece
+  // takes the cell of the key on 25 at once.
+  for (int n : {26, 27, 28}) w.paint(n, w.cell(25).ctypeid);
+  w.status().nocurrentmove = true;  // as after any pass: the line piece goes to the run's first cell
+  w.piece(75).iskey = w.cell(75).iskey = false;
+  w.level().showkeyhole();
+  ASSERT_TRUE(w.settle());
+  EXPECT_EQ(w.cell(25).special, "1");
+  EXPECT_EQ(w.status().keycount, 0);
+  EXPECT_EQ(w.plays("key"), 2);
+  EXPECT_NE(findcell(w.level(), [](const game::CandyPiece& p) { return p.special == "4"; }), 0);
+  leveltest::expectboardatrest(w.level());
+}
+
 // ---------------------------------------------------------------- the falcon
 
 // Level 39 on the painted board: the falcon on 50 with three skips; it never lands on 45 or
