@@ -35,9 +35,10 @@ void Level::flashtile(JellyTile& t) {
   rt().transitionTo(*flash, fade);
 }
 
-// The lightning group is cleared and made anew half a second after a lightning sound.
-void Level::remakelightning() {
-  untrackedtimers_ += rt().performWithDelay(500, [this](const pf::TimerEvent&) {
+// The lightning group is cleared and made anew a while after a lightning sound (half a second
+// unless told otherwise); the timer goes into the given list.
+void Level::remakelightning(pf::TimerList& into, double ms) {
+  into += rt().performWithDelay(ms, [this](const pf::TimerEvent&) {
     clean(lightninggroup());
     groups_.lightning = pf::Ref<pf::Group>(rt().stage().add<pf::Group>());
   });
@@ -51,7 +52,7 @@ void Level::blastrow(int i) {
   animate.dolightninglines(boardsize_.row(i), "lineh", lightningtimers_, boardconfig_, tilesgroup(), piecesgroup());
   if (animate.canlightning("lineh")) {
     game_.keysound().tesla();
-    remakelightning();
+    remakelightning(untrackedtimers_);
   }
 }
 
@@ -63,7 +64,7 @@ void Level::blastcolumn(int i) {
   animate.dolightninglines(i, "linev", lightningtimers_, boardconfig_, tilesgroup(), piecesgroup());
   if (animate.canlightning("linev")) {
     game_.keysound().tesla();
-    remakelightning();
+    remakelightning(untrackedtimers_);
   }
 }
 
@@ -92,7 +93,7 @@ void Level::blastwrapper(int i) {
   }
   if (animate.canlightning("wrap")) {
     game_.keysound().tesla();
-    remakelightning();
+    remakelightning(untrackedtimers_);
   }
   if (++s.wrapcount <= s.wrapmax && piece)
     if (pf::Group* lightning = lightninggroup())

@@ -233,10 +233,7 @@ void Level::combocolour(BoardCell& bombcell, BoardCell& other, Combo kind) {
     }
   }
   game_.keysound().tesla();
-  lightningtimers_ += rt().performWithDelay(kind == Combo::bombplain ? 700 : 500, [this](const pf::TimerEvent&) {
-    clean(lightninggroup());
-    groups_.lightning = pf::Ref<pf::Group>(rt().stage().add<pf::Group>());
-  });
+  remakelightning(lightningtimers_, kind == Combo::bombplain ? 700 : 500);
 
   const int bombn = bombcell.index;
   bombspin(bomb, 300, [this, bombn, colour, kind, vertical] {

@@ -293,17 +293,7 @@ void Level::bombtick(CandyPiece& b) {
     b.toFront();
     game_.keysound().heartbeat();
     if (over) {
-      // A beat cut short by the next one starts again from the overlay's own size.
-      b.trans.cancel();
-      over->xScale = over->yScale = 1;
-      pf::Ref<pf::Group> overref(over);
-      pf::Tween beat;
-      beat.time = 200;
-      beat.xScale = beat.yScale = 1.5f;
-      beat.onComplete = [overref] {
-        if (pf::Group* o = overref.get()) o->xScale = o->yScale = 1;
-      };
-      b.trans = rt().transitionTo(*over, beat);
+      heartbeatpulse(*over, b.trans);
       untrackedtimers_ += b.trans;
     }
   }

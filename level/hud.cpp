@@ -111,17 +111,7 @@ void Level::startclock() {
       box->child(3)->setFillColor(1, 1, 0);
       game_.keysound().timebeat();
       box->toFront();
-      // A pulse still running is cut short; the new one starts from the box's own size.
-      clockpulse_.cancel();
-      box->xScale = box->yScale = 1;
-      pf::Ref<pf::Group> ref(box);
-      pf::Tween grow;
-      grow.time = 200;
-      grow.xScale = grow.yScale = 1.5f;
-      grow.onComplete = [ref] {
-        if (pf::Group* b = ref.get()) b->xScale = b->yScale = 1;
-      };
-      clockpulse_ = rt().transitionTo(*box, grow);
+      heartbeatpulse(*box, clockpulse_);
     }
   } else {
     text = "EXPIRED";
@@ -131,6 +121,21 @@ void Level::startclock() {
     clocktimer_.reset();
   }
   if (pf::Text* shown = boxvalue(box)) shown->text = text;
+}
+
+// A warning beat: the object swells to 1.5 in 200 ms and snaps back. A beat still running is
+// cut short, and the new one starts from the object's own size.
+void Level::heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running) {
+  running.cancel();
+  obj.xScale = obj.yScale = 1;
+  pf::Ref<pf::DisplayObject> ref(obj);
+  pf::Tween grow;
+  grow.time = 200;
+  grow.xScale = grow.yScale = 1.5f;
+  grow.onComplete = [ref] {
+    if (pf::DisplayObject* o = ref.get()) o->xScale = o->yScale = 1;
+  };
+  running = rt().transitionTo(obj, grow);
 }
 
 }  // namespace game

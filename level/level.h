@@ -453,7 +453,8 @@ class Level {
   void freefalcon(CandyPiece& piece, int points);
   void freebear(CandyPiece& piece);
   void freestar(CandyPiece& piece);
-  void remakelightning();
+  void remakelightning(pf::TimerList& into, double ms = 500);
+  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
   // ---- collectibles and hazards internals ----
   // A key's arrival at the gold frame; `arriving` is true while one is under way.
   void keyarrival(CandyPiece& frame, const std::shared_ptr<bool>& arriving);

@@ -67,12 +67,7 @@ void Level::chainit() {
   fire.row = [this](int n) { blastrow(n); };
   fire.column = [this](int n) { blastcolumn(n); };
   fire.wrapper = [this](int n) { blastwrapper(n); };
-  fire.goldframe = [this] {
-    levelstatus_.keyholecount = 0;
-    pf::Group* box = goldframebox();
-    if (auto* value = box ? dynamic_cast<pf::Text*>(box->child(2)) : nullptr) value->text = "1 / 1";
-    tickobjective(box, 0, 0);
-  };
+  fire.goldframe = [this] { takegoldframe(); };
   levelstatus_.cascaders += chainwalk(b, fire);
 }
 

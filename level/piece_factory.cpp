@@ -178,7 +178,7 @@ void Level::releaseorb(CandyPiece& key) {
   // 9. The lightning sound, and the bolt cleared half a second later.
   if (animate.canlightning("point")) {
     game_.keysound().tesla2();
-    remakelightning();
+    remakelightning(untrackedtimers_);
   }
 }
 
