@@ -552,9 +552,21 @@ std::string Runtime::fontFile(const std::string& name) const {
 }
 
 Point Runtime::measureText(const Text& t) {
+  // Drawing asks every text for its box each frame: measure each text once.
+  std::string file = fontFile(t.font);
+  std::string key = file + '\x1f' + std::to_string(t.size) + '\x1f' + std::to_string(t.boxWidth) + '\x1f' + t.text;
+  auto it = textSizes_.find(key);
+  if (it != textSizes_.end()) return it->second;
+  if (textSizes_.size() > 4000) textSizes_.clear();  // clock texts change every second
+  Point size = measureTextUncached(t, file);
+  textSizes_[key] = size;
+  return size;
+}
+
+Point Runtime::measureTextUncached(const Text& t, const std::string& file) {
   if (!cache_) cache_ = std::make_unique<ImageCache>();
   int px = std::max(1, static_cast<int>(std::lround(t.size)));
-  TTF_Font* f = cache_->font(fontFile(t.font), px);
+  TTF_Font* f = cache_->font(file, px);
   if (!f) {
     // No font at all: a rough guess keeps layout going.
     float w = 0.55f * t.size * static_cast<float>(t.text.size());

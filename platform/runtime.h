@@ -169,6 +169,7 @@ class Runtime {
   void collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out);
   void draw();
   void pumpWindowEvents();
+  Point measureTextUncached(const Text& t, const std::string& file);
 
   RuntimeOptions opts_;
   std::shared_ptr<Group> stage_;
@@ -195,6 +196,7 @@ class Runtime {
   std::map<std::string, std::string> fonts_;
   float contentScale_ = 1;
   std::unique_ptr<ImageCache> cache_;  // measuring text and image sizes
+  std::map<std::string, Point> textSizes_;
   struct Window;
   std::unique_ptr<Window> window_;
 
