@@ -1,27 +1,63 @@
 // The game executable: a window, the runtime, the game.
-#include <cstring>
+#include <cstdio>
 #include <string>
 
+#include "app/cli.h"
 #include "app/game.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pirrowen2 [--docs DIR] [--size WxH] [--model NAME] [--seed N] [--help]\n"
+    "  --docs DIR    keep settings.json and levels.json in DIR (default: the per-user data folder)\n"
+    "  --size WxH    the window's size in pixels (default 480x720; each side 1 to 16384)\n"
+    "  --model NAME  play as this device model (default: this machine's)\n"
+    "  --seed N      deal the boards from this seed, the same on every launch (default: a new one each launch)\n"
+    "  --help        print this text and exit\n";
+
+int fail(const std::string& line) {
+  std::fprintf(stderr, "pirrowen2: %s\n", line.c_str());
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   pf::RuntimeOptions opts = game::defaultOptions(false);
+  opts.requireWindow = true;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--model" && i + 1 < argc) opts.model = argv[++i];
-    else if (a == "--docs" && i + 1 < argc) opts.documentsDir = argv[++i];
-    else if (a == "--size" && i + 1 < argc) {
-      std::string s = argv[++i];
-      auto x = s.find('x');
-      if (x != std::string::npos) {
-        opts.windowWidth = std::stoi(s.substr(0, x));
-        opts.windowHeight = std::stoi(s.substr(x + 1));
-      }
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a != "--docs" && a != "--size" && a != "--model" && a != "--seed")
+      return fail("unknown option \"" + a + "\" (see --help)");
+    if (i + 1 >= argc) return fail(a + " needs a value (see --help)");
+    const std::string v = argv[++i];
+    if (a == "--docs") {
+      opts.documentsDir = v;
+    } else if (a == "--model") {
+      opts.model = v;
+    } else if (a == "--seed") {
+      auto seed = game::parseseed(v);
+      if (!seed) return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
+      opts.seed = *seed;
+    } else {
+      auto size = game::parsesize(v);
+      if (!size) return fail("--size needs WIDTHxHEIGHT, each from 1 to 16384, not \"" + v + "\"");
+      opts.windowWidth = size->width;
+      opts.windowHeight = size->height;
     }
   }
-  pf::Runtime rt(opts);
-  game::Game g(rt);
-  g.start();
-  rt.runWindow();
+  try {
+    pf::Runtime rt(opts);
+    game::Game g(rt);
+    g.start();
+    rt.runWindow();
+  } catch (const pf::NoWindow& e) {
+    std::fprintf(stderr, "pirrowen2: %s; the game needs a display to run\n", e.what());
+    return 1;
+  }
   return 0;
 }

@@ -79,6 +79,8 @@ pf::RuntimeOptions defaultOptions(bool headless) {
   pf::RuntimeOptions o;
   o.headless = headless;
   o.resourceDir = PIRROWEN_ASSET_DIR;
+  // Headless runs repeat exactly; a window deals new boards on every launch.
+  if (!headless) o.seed.reset();
   return o;
 }
 

@@ -125,6 +125,15 @@ void Main::fadeSplash() {
 }
 
 void Main::endSplash() {
+  finishSplash();
+  game_.mainscreen().show();
+}
+
+void Main::closeSplash() {
+  if (splash_ || keyGuard_ != 0) finishSplash();
+}
+
+void Main::finishSplash() {
   removeKeyGuard();
   transitions_.cancelAll();
   timers_.cancelAll();
@@ -132,7 +141,6 @@ void Main::endSplash() {
   splash_.reset();
   game_.gameconfig().openSettings();
   game_.keysound().ambience();
-  game_.mainscreen().show();
 }
 
 void Main::showFps() {

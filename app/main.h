@@ -25,6 +25,10 @@ class Main {
   // A developer overlay with the frame rate, refreshed every frame (nothing calls it).
   void showFps();
 
+  // Ends a splash that is still showing at once, with everything readied that the main menu
+  // would find, but opens no menu (a level started straight from the splash).
+  void closeSplash();
+
   // The key guard of the splash: true when it consumed the key.
   bool onKey(const pf::KeyEvent& e);
 
@@ -38,6 +42,7 @@ class Main {
   void removeKeyGuard();
   void fadeSplash();
   void endSplash();
+  void finishSplash();
 
   Game& game_;
   pf::Ref<pf::Group> splash_;

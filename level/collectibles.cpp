@@ -108,7 +108,11 @@ void Level::keyarrival(CandyPiece& frame, const std::shared_ptr<bool>& arriving)
   };
   auto ended = [this, frameref, keyref, holeref, arriving, h] {
     if (pf::Image* k = keyref.get()) k->isVisible = false;
-    if (pf::Image* hole = holeref.get()) hole->rotation = 0;
+    // The keyhole's last turn ends on the same frame: stop it, so that it rests upright.
+    if (pf::Image* hole = holeref.get()) {
+      rt().cancelTransitions(*hole);
+      hole->rotation = 0;
+    }
     h->release();
     LevelStatus& s = levelstatus_;
     s.keycount = 0;

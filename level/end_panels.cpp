@@ -220,6 +220,7 @@ void Level::endbuttons(pf::Group& panel, float y, bool withnext) {
     b.x = first + kButtonPitch * static_cast<float>(i);
     b.y = y;
     b.id = row[i].second;
+    b.isbutton = true;
     b.touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
   }
 }
@@ -477,6 +478,7 @@ void Level::ratebar(Tally& t) {
   label.embossed = true;
   inktext(label);
   bar.id = "review";
+  bar.isbutton = true;
   bar.touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
 }
 

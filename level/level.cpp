@@ -240,7 +240,8 @@ void Level::free() {
   clean(g.hudroot.get());
   clean(g.boardcontainer.get());
   if (pf::Group* end = g.endpanel.get()) {
-    for (const auto& child : end->children()) child->touch = nullptr;
+    for (const auto& child : end->children())
+      if (child->isbutton) child->touch = nullptr;
     clean(end);
   }
   clean(g.spare.get());

@@ -203,6 +203,12 @@ class Level {
   // One landing of a refill; the next full pass starts when all the expected ones are in.
   void countlanding();
   void showkeyhole();
+  // Not used in play: a debugging line of the cell's flags (printed and returned), a ghost of a
+  // piece that rises and fades, and a colour for a new piece on a cell that completes no line
+  // with the pieces around it.
+  std::string printprops(int cell) const;
+  void ghosteffect(CandyPiece& piece);
+  std::string chooserefillcolour(int cell);
   void placecrown(int cell);
   void placecrowns();
 
@@ -398,7 +404,6 @@ class Level {
   pf::Point touchstart_, touchend_;
   std::optional<int> touchid_;
   // The Moves Left box's warning pulse.
-  pf::TaskRef movespulse_;
   // The Time left box's warning pulse.
   pf::TaskRef clockpulse_;
   std::vector<std::string> saidvoices_;

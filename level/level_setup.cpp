@@ -140,8 +140,8 @@ void Level::setupboard(const LevelDef& def) {
 void Level::jumpstart(const std::string& mode, int n) {
   const ModeRule* rule = findmode(mode);
   const LevelDef* def = game_.levels().entry(n);
-  if (!rule || !def) {
-    std::fprintf(stderr, "jumpstart: no level %d in mode \"%s\"; nothing started\n", n, mode.c_str());
+  if (!def) {
+    std::fprintf(stderr, "jumpstart: no level %d; nothing started\n", n);
     return;
   }
   groups();
@@ -160,7 +160,8 @@ void Level::jumpstart(const std::string& mode, int n) {
   // 6.
   LevelStatus& s = levelstatus_;
   s.levelmode = mode;
-  s.levelmodelabel = rule->label;
+  // A mode id outside the table keeps the label the teardown left, and scales nothing.
+  if (rule) s.levelmodelabel = rule->label;
   s.levelid = n;
   s.levelcaption = def->id;
   s.status = playstate::playing;
@@ -190,8 +191,8 @@ void Level::jumpstart(const std::string& mode, int n) {
   boardconfig_.xindent = w + 1;
   boardconfig_.yindent = h + 1;
   // 12-14. The mode.
-  if (!rule->dynamite) currentlevel_.bomb.clear();
-  if (rule->bombrange.second > 0) boardconfig_.bombrange = rule->bombrange;
+  if (rule && !rule->dynamite) currentlevel_.bomb.clear();
+  if (rule && rule->bombrange.second > 0) boardconfig_.bombrange = rule->bombrange;
   const bool pestlevel = variant_.haspest && def->pest.cell > 0;
   const LevelLimits limits = scalelimits({def->movesleft, def->expires, def->scorecap}, mode, pestlevel);
   currentlevel_.movesleft = limits.movesleft;
@@ -215,7 +216,7 @@ void Level::jumpstart(const std::string& mode, int n) {
   if (!def->jelly.empty() || !def->twirl.empty()) boardconfig_.mysteryitems.push_back("CRATE");
   if (!def->lock.empty()) boardconfig_.mysteryitems.push_back("LOCK");
   if (!def->worm.empty()) boardconfig_.mysteryitems.push_back("WORM");
-  if (rule->dynamite) boardconfig_.mysteryitems.push_back("BOMB");
+  if (rule && rule->dynamite) boardconfig_.mysteryitems.push_back("BOMB");
   placemystery();
   placescarabs();
   placebombs();

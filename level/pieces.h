@@ -26,7 +26,6 @@ struct CandyPiece : pf::Group, PieceKind {
   std::string theitem;       // what a mystery box opens into
   double bombvalue = 0;      // seconds left on a dynamite or the pest
   std::optional<bool> ispaused;  // the level holds the hazard timer paused (unset: no hazard)
-  pf::TaskRef trans;         // the dynamite's heartbeat pulse
   std::function<void()> updatePestDisplay;
   std::function<void()> showkey;  // the gold frame's key arrival
   float origx = 0;           // rest position (origy is the display object's)

@@ -7,6 +7,8 @@
 #include "level/level.h"
 #include "platform/random.h"
 
+#include <cstdio>
+
 namespace game {
 
 namespace {
@@ -306,6 +308,63 @@ void Level::countlanding() {
 void Level::showkeyhole() {
   if (CandyPiece* frame = levelstatus_.keyholeobj.get())
     if (frame->showkey) frame->showkey();
+}
+
+}  // namespace game
+
+namespace game {
+
+std::string Level::printprops(int n) const {
+  const BoardCell* c = cells_.find(n);
+  if (!c) return {};
+  std::string line = "cell " + std::to_string(n) + ": ctypeid \"" + c->ctypeid + "\"";
+  auto flag = [&](const char* name, bool on) {
+    if (on) line += std::string(" ") + name;
+  };
+  if (!c->special.empty()) line += " special \"" + c->special + "\"";
+  flag("crown", c->eng);
+  flag("hole", c->isBlackhole);
+  flag("crate", c->istwirl);
+  flag("icing", c->isicing);
+  flag("net", c->islock);
+  flag("mystery", c->ismystery);
+  if (c->isworm > 0) line += " scarab " + std::to_string(c->isworm);
+  flag("key", c->iskey);
+  if (!c->iskeyhole.empty()) line += " goldframe \"" + c->iskeyhole + "\"";
+  flag("bear", c->isbear);
+  flag("star", c->isegg);
+  flag("falcon", c->isparrot);
+  flag("orb", c->isorb);
+  flag("orbkey", c->isorbkey);
+  if (c->ispest > 0) line += " pest " + std::to_string(c->ispest);
+  flag("immune", c->isimmune);
+  flag("currentmove", c->currentmove);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return line;
+}
+
+void Level::ghosteffect(CandyPiece& piece) {
+  auto* image = dynamic_cast<pf::Image*>(piece.mainimage());
+  pf::Group* parent = piece.parent();
+  if (!image || !parent) return;
+  game_.keysound().ghost();
+  pf::Image& ghost = parent->add<pf::Image>(image->path, image->width(), image->height());
+  ghost.x = piece.x;
+  ghost.y = piece.y;
+  ghost.alpha = 0.6f;
+  pf::Ref<pf::Image> ref(ghost);
+  pf::Tween rise;
+  rise.time = 500;
+  rise.y = piece.y - 40;
+  rise.alpha = 0;
+  rise.xScale = rise.yScale = 1.5f;
+  rise.onComplete = [this, ref] { clean(ref.get()); };
+  tween(ghost, rise);
+}
+
+std::string Level::chooserefillcolour(int n) {
+  if (!cells_.has(n)) return {};
+  return drawcolour(rt().random(), exclusions(cells_, n, boardsize_.rows), false);
 }
 
 }  // namespace game

@@ -94,18 +94,20 @@ void Level::countmove() {
   if (pf::DisplayObject* label = box->child(3)) label->setFillColor(1, 1, 0);
   box->toFront();
   // A pulse still running is cut short and the new one starts from the box's own size.
-  if (movespulse_.active()) box->xScale = box->yScale = 1;
-  movespulse_.cancel();
+  if (box->trans.active()) box->xScale = box->yScale = 1;
+  box->trans.cancel();
   pf::Ref<pf::Group> ref(box);
   pf::Tween grow;
   grow.time = 200;
   grow.xScale = grow.yScale = 1.5f;
-  grow.onComplete = [this, ref] {
-    if (pf::Group* b = ref.get()) b->xScale = b->yScale = 1;
-    movespulse_.cancel();
-    movespulse_.reset();
+  grow.onComplete = [ref] {
+    if (pf::Group* b = ref.get()) {
+      b->xScale = b->yScale = 1;
+      b->trans.cancel();
+      b->trans.reset();
+    }
   };
-  movespulse_ = rt().transitionTo(*box, grow);
+  box->trans = rt().transitionTo(*box, grow);
   game_.keysound().timebeat();
 }
 

@@ -125,8 +125,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::string name;
   std::function<void()> exec;
   bool hasbutton = false;
+  bool isbutton = false;  // a panel button whose handler the screen's teardown detaches
   bool isBitmapText = false;
   TaskRef pesttimer, bombtimer, lightuptimer;
+  TaskRef trans;  // a pulse the game keeps on the object (a dynamite's heartbeat, the Moves Left box)
   float origy = 0;
   TouchListener touch;
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <random>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -51,6 +53,15 @@ struct Runtime::Window {
   bool mouseDown = false;
 };
 
+namespace {
+
+std::uint64_t entropyseed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
 Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
   stage_ = std::make_shared<Group>();
   stage_->runtime_ = this;
@@ -61,9 +72,23 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
   realStartMs_ = static_cast<std::int64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 
+  std::string nowindow;  // why no window could be opened
   if (!opts_.headless) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "runtime: no display (%s), running headless\n", SDL_GetError());
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool named = driver && *driver;
+    if (!named && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+      nowindow = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    } else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      nowindow = std::string("no display (") + SDL_GetError() + ")";
+    } else if (const char* current = SDL_GetCurrentVideoDriver();
+               current && (std::strcmp(current, "offscreen") == 0 || std::strcmp(current, "dummy") == 0)) {
+      // These drivers draw nowhere that a player could see.
+      nowindow = std::string("no display (only the ") + current + " video driver is available)";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (!nowindow.empty()) {
+      if (opts_.requireWindow) throw NoWindow(nowindow);
+      std::fprintf(stderr, "runtime: %s, running headless\n", nowindow.c_str());
       opts_.headless = true;
     }
   }
@@ -77,10 +102,15 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
       if (!window_->sdl) window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!window_->window || !window_->sdl) {
-      std::fprintf(stderr, "runtime: cannot open a window (%s), running headless\n", SDL_GetError());
+      nowindow = std::string("cannot open a window (") + SDL_GetError() + ")";
       if (window_->sdl) SDL_DestroyRenderer(window_->sdl);
       if (window_->window) SDL_DestroyWindow(window_->window);
       window_.reset();
+      if (opts_.requireWindow) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw NoWindow(nowindow);
+      }
+      std::fprintf(stderr, "runtime: %s, running headless\n", nowindow.c_str());
       opts_.headless = true;
     } else {
       SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, opts_.antialias ? "linear" : "nearest");
@@ -94,7 +124,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
 
   files_ = std::make_unique<Files>(opts_.resourceDir, opts_.documentsDir);
   system_ = std::make_unique<System>(*this);
-  random_ = std::make_unique<Random>(opts_.seed);
+  random_ = std::make_unique<Random>(opts_.seed ? *opts_.seed : entropyseed());
   network_ = makeNetwork(*this);
   audio_ = makeAudio(*this);
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,12 @@ class Network;
 class Random;
 
 struct KeyEvent {
-  std::string keyName;  // "back" or "menu"
+  std::string keyName;  // one of kKeyNames
   std::string phase;    // "down" or "up"
 };
+
+// The device keys the platform delivers: the back key and the menu key.
+inline constexpr const char* kKeyNames[] = {"back", "menu"};
 // A key listener reports true when it handled the key; that keeps the platform's own
 // action from running but does not withhold the event from any other listener.
 using KeyListener = std::function<bool(const KeyEvent&)>;
@@ -49,8 +54,16 @@ struct RuntimeOptions {
   int windowWidth = 480, windowHeight = 720;
   int fps = 60;
   bool antialias = true;
-  std::uint64_t seed = 0;       // the shared random generator's first seed
+  // The shared random generator's first seed; none: one from the system's entropy, so that
+  // every launch deals its own boards.
+  std::optional<std::uint64_t> seed = 0;
+  bool requireWindow = false;   // no window: the constructor throws NoWindow instead of running headless
   std::int64_t wallClockStart = 1798761600;  // headless: epoch seconds at time 0
+};
+
+// A windowed runtime that was required to open a window and could not; what() says why.
+struct NoWindow : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 class Runtime {

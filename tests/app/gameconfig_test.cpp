@@ -102,10 +102,10 @@ TEST(Formatting, CommaValue) {
                         {"1234567", "1,234,567"},  {"-1234567.891", "-1,234,567.891"},
                         {"abc12345", "abc12345"},  {"", ""},                    {"--1234", "--1234"},
                         {"1000", "1,000"},         {"12345678901", "12,345,678,901"}};
-  for (const Case& c : texts) EXPECT_EQ(Gameconfig::comma_value(c.in), c.out) << c.in;
+  for (const Case& c : texts) { EXPECT_EQ(Gameconfig::comma_value(c.in), c.out) << c.in; }
   const std::pair<double, std::string> numbers[] = {
       {35000, "35,000"}, {-2500, "-2,500"}, {1500.5, "1,500.5"}, {999, "999"}, {0, "0"}, {1e6, "1,000,000"}};
-  for (auto& [n, out] : numbers) EXPECT_EQ(Gameconfig::comma_value(n), out) << n;
+  for (auto& [n, out] : numbers) { EXPECT_EQ(Gameconfig::comma_value(n), out) << n; }
 }
 
 TEST(Formatting, FormatTime) {
@@ -113,7 +113,7 @@ TEST(Formatting, FormatTime) {
       {5000, "01:23:20"}, {59, "00:00:59"},      {0, "00:00:00"},     {60, "00:01:00"},
       {3599, "00:59:59"}, {3600, "01:00:00"},    {359999, "99:59:59"}, {360000, "00:00:00"},
       {100 * 3600 + 61, "00:01:01"}};
-  for (auto& [s, out] : cases) EXPECT_EQ(Gameconfig::FormatTime(s), out) << s;
+  for (auto& [s, out] : cases) { EXPECT_EQ(Gameconfig::FormatTime(s), out) << s; }
 }
 
 // ---------------------------------------------------------------- tweens

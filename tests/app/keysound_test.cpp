@@ -99,7 +99,7 @@ TEST(Keysound, NoFreeChannelSkipsWithoutCounting) {
 TEST(Keysound, EffectsNeverUseTheReservedChannels) {
   SoundWorld w("");
   for (int i = 0; i < 10; ++i) w.ks().drop();
-  for (auto& c : ofOp(w.fresh(), "play")) EXPECT_GT(c.channel, Keysound::kReservedChannels);
+  for (auto& c : ofOp(w.fresh(), "play")) { EXPECT_GT(c.channel, Keysound::kReservedChannels); }
 }
 
 TEST(Keysound, ParrotflyPlaysOnChannelThreeOutsideTheBudget) {

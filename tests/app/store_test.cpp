@@ -28,7 +28,7 @@ TEST(StoreTemplates, SettingsHoldTheFourTogglesOn) {
   World w;
   OrderedJson s = parse(w.files().read("settings.json", pf::BaseDir::Resource).value_or(""));
   ASSERT_TRUE(s.is_object());
-  for (const char* k : {"soundstate", "musicstate", "bannerstate", "hintstate"}) EXPECT_EQ(s[k], "on") << k;
+  for (const char* k : {"soundstate", "musicstate", "bannerstate", "hintstate"}) { EXPECT_EQ(s[k], "on") << k; }
 }
 
 TEST(StoreTemplates, ProgressHoldsFiveModesOfSixtyLevels) {

@@ -117,7 +117,7 @@ TEST(AssetManifest, ParsesEachKindAndRejectsBrokenLines) {
   };
   for (auto& c : cases) {
     std::istringstream in(c.line);
-    if (c.ok) EXPECT_NO_THROW(assetgen::parse_manifest(in)) << c.line;
+    if (c.ok) { EXPECT_NO_THROW(assetgen::parse_manifest(in)) << c.line; }
     else EXPECT_THROW(assetgen::parse_manifest(in), std::runtime_error) << c.line;
   }
   EXPECT_EQ(assetgen::twin2x("menuscreen/bg3.jpg"), "menuscreen/bg3@2x.jpg");
@@ -126,7 +126,7 @@ TEST(AssetManifest, ParsesEachKindAndRejectsBrokenLines) {
 TEST(AssetManifest, ListsEveryNameTheGameLoads) {
   std::set<std::string> listed;
   for (auto& e : manifest()) listed.insert(e.path);
-  for (auto& name : names_the_game_loads()) EXPECT_TRUE(listed.count(name)) << name;
+  for (auto& name : names_the_game_loads()) { EXPECT_TRUE(listed.count(name)) << name; }
 }
 
 TEST(Assets, EveryImageDecodesAtItsSizeAndHasItsTwinAtTwice) {
@@ -159,7 +159,7 @@ TEST(Assets, EverySoundAndVoiceDecodesToAnAudibleMonoClip) {
     for (float v : d.samples) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.2f) << e.path;
     bool music = e.path.rfind("sndfx/ambience", 0) == 0;
-    if (music) EXPECT_GE(seconds(d), 30.0) << e.path;
+    if (music) { EXPECT_GE(seconds(d), 30.0) << e.path; }
     else EXPECT_LT(seconds(d), 3.0) << e.path;
   }
 }
@@ -180,7 +180,7 @@ TEST(Assets, AmbienceJoinsItsEndToItsStartWithoutAJump) {
 TEST(Assets, BundledFontsComeWithTheirLicences) {
   auto fonts = of_kind("font");
   ASSERT_EQ(fonts.size(), 5u);
-  for (auto& e : fonts) EXPECT_GT(fs::file_size(dir + "/" + e.path), 1000u) << e.path;
+  for (auto& e : fonts) { EXPECT_GT(fs::file_size(dir + "/" + e.path), 1000u) << e.path; }
   int licences = 0;
   for (auto& f : fs::directory_iterator(dir + "/fonts"))
     if (f.path().filename().string().rfind("LICENSE-", 0) == 0) ++licences;

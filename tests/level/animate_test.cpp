@@ -618,7 +618,7 @@ TEST(IdleMotions, TickAtTheirRateUntilTheHolderIsCleaned) {
     ASSERT_GE(fired.size(), 3u);
     EXPECT_GE(fired[0], m.firstfire - 1e-6);
     EXPECT_LT(fired[0], m.firstfire + kFrameMs);
-    for (std::size_t i = 1; i < fired.size(); ++i) EXPECT_NEAR(fired[i] - fired[i - 1], m.every, kFrameMs) << i;
+    for (std::size_t i = 1; i < fired.size(); ++i) { EXPECT_NEAR(fired[i] - fired[i - 1], m.every, kFrameMs) << i; }
     // The holder's clean-up ends the motion; nothing moves afterwards.
     b.game->gameconfig().groupClean(holder);
     EXPECT_FALSE(holder.lightuptimer.active());

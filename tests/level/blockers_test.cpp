@@ -62,8 +62,9 @@ TEST(BlockerPlacement, CratesIcingAndScarabsTakeThePiecesPlace) {
     // Each crate is four units of dark pulp; icing and scarabs count nothing.
     const int crates = static_cast<int>(def.twirl.size());
     EXPECT_EQ(w.status().jellynumber, layers + 4 * crates);
-    if (w.status().jellynumber > 0)
+    if (w.status().jellynumber > 0) {
       EXPECT_EQ(game::Level::boxvalue(w.level().darkpulpbox())->text, "0 / " + std::to_string(w.status().jellynumber));
+    }
     EXPECT_EQ(w.status().wormnumber, static_cast<int>(def.worm.size()));
   }
 }
@@ -167,7 +168,7 @@ TEST(BlockerHits, EachBlockerTakesOneHitFromAPassHoweverManyNeighboursClear) {
       EXPECT_EQ(w.plays("wrapper"), 1);
       EXPECT_EQ(w.status().jellynumber, 9 + 4);
     }
-    if (what == "icing") EXPECT_EQ(w.plays("biteapple"), 1);
+    if (what == "icing") { EXPECT_EQ(w.plays("biteapple"), 1); }
     if (what == "scarab") {
       ASSERT_NE(w.cell(n).candy.get(), nullptr);
       EXPECT_EQ(w.cell(n).isworm, 3);

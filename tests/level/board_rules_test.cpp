@@ -46,7 +46,7 @@ TEST(CellNumbers, CountColumnByColumnFromTheBottomLeft) {
   EXPECT_EQ(kBoard.cell(9, 11), 99);
   EXPECT_EQ(kBoard.cell(0, 5), 0);
   EXPECT_EQ(kBoard.cell(5, 12), 0);
-  for (int n = 1; n <= 99; ++n) EXPECT_EQ(kBoard.cell(kBoard.column(n), kBoard.row(n)), n);
+  for (int n = 1; n <= 99; ++n) { EXPECT_EQ(kBoard.cell(kBoard.column(n), kBoard.row(n)), n); }
   CellList cells = board(kBoard);
   EXPECT_EQ(cells.find(0), nullptr);
   EXPECT_EQ(cells.find(100), nullptr);
@@ -178,8 +178,11 @@ TEST(ColourRule, EachTestNamesTheColourThatWouldCompleteALine) {
     CellList cells = picture(k.rows, size);
     // 'x' cells get distinct filler ids so that they never pair.
     int filler = 0;
-    for (game::BoardCell& c : cells)
-      if (c.ctypeid == "x") c.ctypeid = std::string(1, static_cast<char>('A' + filler++ % 26)) + std::to_string(filler);
+    for (game::BoardCell& c : cells) {
+      if (c.ctypeid != "x") continue;
+      ++filler;
+      c.ctypeid = std::string(1, static_cast<char>('A' + filler % 26)) + std::to_string(filler);
+    }
     game::setswipeflags(cells, size);
     EXPECT_EQ(game::exclusions(cells, size.cell(3, 3), size.rows), k.expected) << k.rows[2];
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "hazard_world.h"
@@ -159,6 +160,30 @@ TEST(Keys, TheFrameOpensOnTheSecondArrivalOnlyAndBecomesAFour) {
   // Still to be taken: the gold frame counts once it detonates.
   EXPECT_EQ(w.status().keyholecount, 1);
   leveltest::expectboardatrest(w.level());
+}
+
+TEST(Keys, AnArrivalRocksTheKeyholeAndLeavesItUpright) {
+  KeyWorld w;
+  auto keyhole = [&]() -> pf::Image* {
+    game::CandyPiece& frame = w.piece(50);
+    for (int i = 1; i <= frame.numChildren(); ++i)
+      if (auto* img = dynamic_cast<pf::Image*>(frame.child(i)); img && img->path == "movingimg/keyhole.png") return img;
+    return nullptr;
+  };
+  ASSERT_NE(keyhole(), nullptr);
+  w.level().removepiece(&w.piece(25), "x");
+  float most = 0;
+  bool turning = false;
+  for (int t = 0; t < 1500; t += 20) {
+    w.run(20);
+    if (pf::Image* hole = keyhole()) most = std::max(most, std::abs(hole->rotation));
+    turning = turning || w.status().animationcount > 0;
+  }
+  ASSERT_TRUE(turning);
+  EXPECT_GT(most, 10.f);  // it did rock
+  ASSERT_NE(keyhole(), nullptr);  // one key is left: the frame stays closed
+  EXPECT_EQ(keyhole()->rotation, 0.f);
+  EXPECT_EQ(w.status().keycount, 1);
 }
 
 TEST(Keys, KeysArrivingTogetherRunOneArrivalThatCountsOneLanding) {

@@ -377,7 +377,7 @@ TEST(Combos, AColourBombTurnsTheFreePiecesOfItsPartnersColourIntoLinePieces) {
   w.run(1000);
   // One row blast per row that still held the colour; the net and the bear fire none.
   const Cells m = marks(w);
-  for (int n : row(w, 3) + row(w, 5)) EXPECT_TRUE(m.count(n)) << n;
+  for (int n : row(w, 3) + row(w, 5)) { EXPECT_TRUE(m.count(n)) << n; }
   EXPECT_FALSE(m.count(bear));
   EXPECT_FALSE(m.count(w.at(1, 9)));
 }
@@ -407,7 +407,7 @@ TEST(Combos, AColourBombWithAPlainPieceTakesAJellyLayerAtOnceUnderItsColour) {
   EXPECT_EQ(w.level().tile(net)->jelly()->set, 2);
   w.run(1000);
   const Cells m = marks(w);
-  for (int n : {plain, line, net, w.at(5, 5), w.at(5, 6)}) EXPECT_TRUE(m.count(n)) << n;
+  for (int n : {plain, line, net, w.at(5, 5), w.at(5, 6)}) { EXPECT_TRUE(m.count(n)) << n; }
 }
 
 TEST(Combos, AnOpenedGoldFrameInACrossCompletesItsObjective) {

@@ -3,6 +3,8 @@
 // On the painted board of level 5 in the middle mode (or another level where it matters).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,7 +172,7 @@ TEST(CompletionTally, EachRowByWhatTheLevelHasLeftAndTheSavedScoreWithEveryBonus
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].text, k.rows[i].first);
       EXPECT_EQ(rows[i].points, k.rows[i].second);
-      if (i > 0) EXPECT_FLOAT_EQ(rows[i].y - rows[i - 1].y, 27);
+      if (i > 0) { EXPECT_FLOAT_EQ(rows[i].y - rows[i - 1].y, 27); }
     }
     const int final = 8040 + k.bonus;
     EXPECT_EQ(w.status().scorebuffer, final);
@@ -232,6 +234,25 @@ TEST(CompletionTally, TheRateBarStandsOnEveryThirdCompletion) {
     collecttexts(bar, t);
     EXPECT_EQ(t, std::vector<std::string>{"Review and Rate PIRROWEN 2 !"});
   }
+}
+
+// The panel's buttons and the rate bar are marked as buttons, so that the level's teardown
+// takes their handler off; nothing else on the panel carries the mark.
+TEST(CompletionTally, ButtonsAndTheRateBarAreMarkedAsButtons) {
+  Ended w;
+  w.nolimits();
+  w.cfg().levelstarts = 2;
+  w.cfg().showratelink = "T";
+  w.level().showcompletion();
+  ASSERT_TRUE(w.until("home"));
+  std::set<std::string> marked;
+  for (const auto& child : w.panel()->children()) {
+    if (child->isbutton) {
+      marked.insert(child->id);
+      EXPECT_TRUE(child->touch) << child->id;
+    }
+  }
+  EXPECT_EQ(marked, (std::set<std::string>{"home", "level", "restart", "nextlevel", "fb", "review"}));
 }
 
 TEST(CompletionTally, WithoutARowTheRateBarStandsWhereTheFirstRowWouldHaveStood) {
@@ -302,7 +323,7 @@ TEST(Completion, ThePanelOpens700msAfterTheSpinOfThePiecesGroupsLastChildEnds) {
   EXPECT_EQ(w.plays("plank"), 1);
   // Every piece comes back to its size.
   w.run(1500);
-  for (int k = 1; k <= n; ++k) EXPECT_FLOAT_EQ(pieces->child(k)->xScale, 1);
+  for (int k = 1; k <= n; ++k) { EXPECT_FLOAT_EQ(pieces->child(k)->xScale, 1); }
 }
 
 TEST(Completion, ABoardWithoutPiecesStillOpensThePanel) {
@@ -456,7 +477,7 @@ TEST(EndButtons, TheSlideOutMovesTheLevelAwayBeforeTheButtonActs) {
   w.run(280);
   EXPECT_EQ(w.status().status, "gameover");
   EXPECT_LT(l.boardcontainer()->y, -500);
-  for (pf::Group* g : {l.endpanelgroup(), l.settingsgroup(), l.hudroot()}) EXPECT_GT(g->y, 700);
+  for (pf::Group* g : {l.endpanelgroup(), l.settingsgroup(), l.hudroot()}) { EXPECT_GT(g->y, 700); }
   w.run(40);
   EXPECT_EQ(w.status().status, "playing");
 }

@@ -52,12 +52,12 @@ TEST(HazardRules, TheFuseOfANewDynamite) {
 
 TEST(HazardRules, TheLightAndTheGauge) {
   const std::vector<std::pair<int, int>> lights = {{10, 1}, {11, 2}, {12, 3}, {1, 1}, {2, 2}, {0, 3}, {180, 3}};
-  for (auto [seconds, dot] : lights) EXPECT_EQ(game::bomblight(seconds), dot) << seconds;
+  for (auto [seconds, dot] : lights) { EXPECT_EQ(game::bomblight(seconds), dot) << seconds; }
   const std::vector<std::pair<std::string, pf::Color>> gauges = {
       {"a", {0, 0.09f, 1}},         {"b", {1, 1, 0.36f}},         {"c", {1, 0.3f, 0.02f}},
       {"d", {0.74f, 0.18f, 0.18f}}, {"e", {0.76f, 0.12f, 0.61f}}, {"f", {0.14f, 0.74f, 0.05f}},
   };
-  for (const auto& [id, colour] : gauges) EXPECT_EQ(game::pestgaugecolour(id), colour) << id;
+  for (const auto& [id, colour] : gauges) { EXPECT_EQ(game::pestgaugecolour(id), colour) << id; }
 }
 
 TEST(HazardRules, ThePestLandsOnPlainCellsOnlyAndNeverOnACrownExit) {

@@ -174,7 +174,7 @@ TEST(Hint, AfterTheDelayTheMovesPiecesPulseTogether) {
   while (w.level().hintcells().empty() && w.rt->now() < armed) w.rt->step();
   const std::vector<int> hint = w.level().hintcells();
   ASSERT_EQ(hint, w.expected());
-  for (int n : hint) EXPECT_FLOAT_EQ(w.scale(n), 1);
+  for (int n : hint) { EXPECT_FLOAT_EQ(w.scale(n), 1); }
   // The pieces come to the front, in the hint's order.
   pf::Group* pieces = w.level().piecesgroup();
   const int count = pieces->numChildren();
@@ -201,9 +201,9 @@ TEST(Hint, AfterTheDelayTheMovesPiecesPulseTogether) {
   EXPECT_NEAR(static_cast<double>(ticks.size()), 20, 1);
   // A move start ends it and sets the pieces back.
   w.level().cancelhint();
-  for (int n : hint) EXPECT_FLOAT_EQ(w.scale(n), 1);
+  for (int n : hint) { EXPECT_FLOAT_EQ(w.scale(n), 1); }
   w.run(200);
-  for (int n : hint) EXPECT_FLOAT_EQ(w.scale(n), 1);
+  for (int n : hint) { EXPECT_FLOAT_EQ(w.scale(n), 1); }
 }
 
 TEST(Hint, ASecondSearchRestartsThePulseFromRest) {
@@ -221,7 +221,7 @@ TEST(Hint, ASecondSearchRestartsThePulseFromRest) {
   while (w.level().hintdelaytimer().active() && w.rt->now() < end) w.rt->step();
   EXPECT_FALSE(w.level().hintdelaytimer().active());
   EXPECT_EQ(w.level().hintcells(), w.expected());
-  for (int n : w.expected()) EXPECT_FLOAT_EQ(w.scale(n), 1);
+  for (int n : w.expected()) { EXPECT_FLOAT_EQ(w.scale(n), 1); }
   w.run(60);
   EXPECT_NEAR(w.scale(w.at(5, 5)), 1.02f, 1e-5);
 }
@@ -251,7 +251,7 @@ TEST(Hint, WithHintsOffNothingPulsesYetADeadBoardIsStillReshuffled) {
     w.run(5100);
     EXPECT_EQ(w.level().hintcells(), w.expected());
     w.run(500);
-    for (int n : w.expected()) EXPECT_FLOAT_EQ(w.scale(n), 1);
+    for (int n : w.expected()) { EXPECT_FLOAT_EQ(w.scale(n), 1); }
     EXPECT_FALSE(w.level().hintpulsetimer().active());
   }
   PlayWorld w;  // the background: no move
@@ -265,7 +265,7 @@ TEST(Hint, WithHintsOffNothingPulsesYetADeadBoardIsStillReshuffled) {
 
 // The background with pieces that a reshuffle leaves where they are.
 struct DeadBoard : PlayWorld {
-  std::map<int, game::CandyPiece*> kept;
+  std::map<int, pf::Ref<game::CandyPiece>> kept;
   explicit DeadBoard(std::uint64_t seed = 7) : PlayWorld(5, seed) {
     paint(at(2, 3), background(at(2, 3)), "1");
     paint(at(6, 8), background(at(6, 8)), "2");
@@ -285,7 +285,7 @@ struct DeadBoard : PlayWorld {
     for (game::BoardCell& c : level().cells())
       if (c.isBlackhole || !c.special.empty() || c.islock || c.eng || c.ismystery || c.isbear || c.isegg || c.iskey ||
           c.isorbkey || c.isparrot)
-        kept[c.index] = c.candy.get();
+        kept[c.index] = c.candy;
   }
 };
 
@@ -294,8 +294,7 @@ TEST(Reshuffle, ADeadBoardIsReshuffledAroundWhatMustStay) {
   HazardTimer dynamite(w, w.at(5, 2));
   w.kept[w.at(5, 2)] = dynamite.piece;
   ASSERT_TRUE(game::findmove(w.level().cells(), w.level().boardsize()).hint.empty());
-  std::map<int, game::CandyPiece*> before;
-  for (game::BoardCell& c : w.level().cells()) before[c.index] = c.candy.get();
+  const leveltest::PieceSnapshot before(w.level());
   w.level().starthint();
   w.run(5050);
   EXPECT_EQ(w.status().status, "reshuffling");
@@ -315,9 +314,10 @@ TEST(Reshuffle, ADeadBoardIsReshuffledAroundWhatMustStay) {
   EXPECT_TRUE(w.level().hintdelaytimer().active());
   for (game::BoardCell& c : w.level().cells()) {
     if (w.kept.count(c.index)) {
-      EXPECT_EQ(c.candy.get(), w.kept[c.index]) << c.index;
+      ASSERT_NE(w.kept[c.index].get(), nullptr) << c.index;
+      EXPECT_EQ(c.candy.get(), w.kept[c.index].get()) << c.index;
     } else {
-      EXPECT_NE(c.candy.get(), before[c.index]) << c.index;
+      EXPECT_FALSE(before.holds(c.candy.get())) << c.index;
       EXPECT_FLOAT_EQ(c.candy->xScale, 1) << c.index;
       EXPECT_TRUE(c.candy->hasbutton) << c.index;
     }
@@ -346,7 +346,7 @@ TEST(Reshuffle, TheNewBoardHasAMoveAndNoLineOverManySeeds) {
     ASSERT_EQ(w.status().status, "playing");
     EXPECT_FALSE(game::haslineofthree(w.level().cells(), w.level().boardsize()));
     EXPECT_FALSE(game::findmove(w.level().cells(), w.level().boardsize()).hint.empty());
-    for (auto [n, piece] : w.kept) EXPECT_EQ(w.cell(n).candy.get(), piece) << n;
+    for (auto [n, piece] : w.kept) { EXPECT_EQ(w.cell(n).candy.get(), piece) << n; }
   }
 }
 

@@ -215,7 +215,7 @@ TEST(LevelSetup, RelaxKeepsOnlyTheHolesOfTheOuterRing) {
   const std::vector<int>& ring = game::Level::ringholes();
   EXPECT_EQ(ring.size(), 36u);
   EXPECT_EQ(holes(w).size(), 20u);  // the inner cells of the cut corners stay in play
-  for (int n : holes(w)) EXPECT_NE(std::find(ring.begin(), ring.end(), n), ring.end()) << n;
+  for (int n : holes(w)) { EXPECT_NE(std::find(ring.begin(), ring.end(), n), ring.end()) << n; }
 }
 
 TEST(LevelSetup, EdgesOfLevelThreeOutsideRelax) {
@@ -303,25 +303,54 @@ TEST(LevelSetup, EveryEntryStartsInEveryMode) {
       ASSERT_EQ(w.status().status, "playing");
       ASSERT_EQ(w.level().cells().size(), 99);
       ASSERT_EQ(w.level().tilesgroup()->numChildren(), 99);
-      for (const game::BoardCell& c : w.level().cells()) ASSERT_TRUE(c.candy) << n << " " << mode;
+      for (const game::BoardCell& c : w.level().cells()) { ASSERT_TRUE(c.candy) << n << " " << mode; }
       w.run(250);
     }
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(LevelSetup, ABadModeOrLevelStartsNothingAndSaysSoOnce) {
+TEST(LevelSetup, ABadLevelNumberStartsNothingAndSaysSoOnce) {
   World w;
   w.start("3", 2);
   const nlohmann::json before = game::statusjson(w.status());
   const nlohmann::json board = game::boardjson(w.level());
-  for (auto [mode, n] : std::vector<std::pair<std::string, int>>{{"0", 1}, {"6", 1}, {"", 2}, {"3", 0}, {"3", 61}, {"2", -4}}) {
+  for (auto [mode, n] : std::vector<std::pair<std::string, int>>{{"3", 0}, {"3", 61}, {"2", -4}, {"x", 0}}) {
     testing::internal::CaptureStderr();
     w.start(mode, n);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(game::statusjson(w.status()), before);
     EXPECT_EQ(game::boardjson(w.level()), board);
+  }
+}
+
+// A mode id outside the table still starts the level: the teardown's label stays, nothing is
+// scaled, every listed dynamite is placed with the fuse range the last known mode set, and no
+// mystery box can hold one.
+TEST(LevelSetup, AModeOutsideTheTablePlaysTheLevelAsListed) {
+  for (const char* mode : {"0", "6", "x"}) {
+    World w;
+    w.start("4", 3);  // leaves the hard mode's fuse range behind
+    w.start(mode, 3);
+    const game::LevelStatus& s = w.status();
+    EXPECT_EQ(s.status, "playing") << mode;
+    EXPECT_EQ(s.levelmode, mode);
+    EXPECT_EQ(s.levelmodelabel, game::LevelStatus{}.levelmodelabel) << mode;
+    const game::CurrentLevel& c = w.level().currentlevel();
+    EXPECT_EQ(c.movesleft, 40) << mode;
+    EXPECT_EQ(c.expires, 180) << mode;
+    EXPECT_EQ(c.scorecap, 25000) << mode;
+    EXPECT_EQ(c.bomb.size(), 16u) << mode;
+    EXPECT_EQ(w.level().returnboardconfig().bombrange, (std::pair<int, int>{80, 140})) << mode;
+    const auto& items = w.level().returnboardconfig().mysteryitems;
+    EXPECT_EQ(std::count(items.begin(), items.end(), "BOMB"), 0) << mode;
+    int placed = 0;
+    for (const game::BoardCell& cell : w.level().cells())
+      if (cell.candy && cell.candy->bombtimer.active()) ++placed;
+    EXPECT_EQ(placed, 16) << mode;
+    // A board in an unknown mode keeps every hole, not just the border ones.
+    EXPECT_EQ(w.level().returnboardconfig().bottom.size(), 7u) << mode;
   }
 }
 
@@ -350,7 +379,7 @@ TEST(LevelSetup, PlayThenTeardownLeavesNothingRunning) {
   w.run(500);
   EXPECT_EQ(w.rt->runningTimers(), timers);
   game::LevelGroupList g = w.level().getlevelgroups();
-  for (int i = 1; i <= 24; ++i) EXPECT_EQ(g.entry(i)->numChildren(), 0);
+  for (int i = 1; i <= 24; ++i) { EXPECT_EQ(g.entry(i)->numChildren(), 0); }
 }
 
 TEST(LevelBoardJson, GivesEachCellWithItsPieceCentre) {

@@ -72,7 +72,7 @@ TEST(LevelState, GroupsAreMadeInTheirDrawingOrder) {
   // lightning, board backing, pieces, tiles, title, objective panel, Score ... Orb, falcon
   // flight, settings, HUD root, board container, end panel, spare.
   const std::vector<int> order = {2, 3, 4, 7, 24, 6, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 14, 1, 5, 15, 23};
-  for (std::size_t i = 1; i < order.size(); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << "entry " << order[i];
+  for (std::size_t i = 1; i < order.size(); ++i) { EXPECT_LT(at(order[i - 1]), at(order[i])) << "entry " << order[i]; }
   ASSERT_NE(w.level().lightninggroup(), nullptr);
   EXPECT_LT(stage.indexOf(*w.level().lightninggroup()), at(2));
 }
@@ -232,8 +232,8 @@ TEST(LevelState, TheFalconFliesOnlyWhenASkipIsLeftAndItWaitsInItsGroup) {
 }
 
 TEST(LevelState, MarkedCodes) {
-  for (const char* c : {"x", "1", "2", "3", "w", "L"}) EXPECT_TRUE(game::Level::ismarked(c)) << c;
-  for (const char* c : {"", "wasmystery", "z", "4", "5", "l", "X"}) EXPECT_FALSE(game::Level::ismarked(c)) << c;
+  for (const char* c : {"x", "1", "2", "3", "w", "L"}) { EXPECT_TRUE(game::Level::ismarked(c)) << c; }
+  for (const char* c : {"", "wasmystery", "z", "4", "5", "l", "X"}) { EXPECT_FALSE(game::Level::ismarked(c)) << c; }
 }
 
 TEST(LevelKeys, TheListenerIsRegisteredOnceAndStaysAfterTheTeardown) {

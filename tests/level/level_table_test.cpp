@@ -43,7 +43,7 @@ TEST(LevelTable, TheFirstFourLevels) {
   const game::LevelDef& l1 = *w.levels().entry(1);
   EXPECT_EQ(l1.blackhole.size(), 32u);
   for (int c : {1, 2, 8, 9})
-    for (int r : {1, 2, 3, 9, 10, 11}) EXPECT_NE(std::find(l1.blackhole.begin(), l1.blackhole.end(), r + 11 * (c - 1)), l1.blackhole.end());
+    for (int r : {1, 2, 3, 9, 10, 11}) { EXPECT_NE(std::find(l1.blackhole.begin(), l1.blackhole.end(), r + 11 * (c - 1)), l1.blackhole.end()); }
   EXPECT_EQ(game::LevelContent(l1), (game::LevelContent{l1.blackhole}));
   EXPECT_EQ((game::LevelLimits{l1.movesleft, l1.expires, l1.scorecap}), (game::LevelLimits{-1, -1, 10000}));
 
@@ -81,7 +81,7 @@ TEST(LevelTable, TheFirstFourLevels) {
   const game::LevelDef& l4 = *w.levels().entry(4);
   EXPECT_EQ(l4.blackhole.size(), 34u);
   for (int c = 1; c <= 9; ++c)
-    for (int r : {2, 10}) EXPECT_NE(std::find(l4.blackhole.begin(), l4.blackhole.end(), r + 11 * (c - 1)), l4.blackhole.end());
+    for (int r : {2, 10}) { EXPECT_NE(std::find(l4.blackhole.begin(), l4.blackhole.end(), r + 11 * (c - 1)), l4.blackhole.end()); }
   EXPECT_EQ(layercount(l4, 2), 10);
   EXPECT_EQ(layercount(l4, 3), 5);
   EXPECT_EQ(layers(l4), 35);

@@ -135,7 +135,7 @@ TEST(CanLightning, OnlyAPointStrikeDrawsABolt) {
   Sky w;
   const std::vector<std::pair<std::string, bool>> cases = {
       {"point", true}, {"wrap", false}, {"lineh", false}, {"linev", false}, {"wrapone", false}, {"", false}};
-  for (const auto& [kind, yes] : cases) EXPECT_EQ(w.fx().canlightning(kind), yes) << kind;
+  for (const auto& [kind, yes] : cases) { EXPECT_EQ(w.fx().canlightning(kind), yes) << kind; }
 }
 
 // A level on the board, with the lightning group and timer list the level keeps.

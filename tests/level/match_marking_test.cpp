@@ -86,7 +86,7 @@ TEST(BoardAnalysis, CrossingRunsGiveAWrapperAtTheCrossing) {
     EXPECT_EQ(b.code(k.c, k.r), "L");
     EXPECT_EQ(static_cast<int>(a.codes.size()), k.marked);
     for (const auto& [n, code] : a.codes)
-      if (n != b.n(k.c, k.r)) EXPECT_EQ(code, "x") << "cell " << n;
+      if (n != b.n(k.c, k.r)) { EXPECT_EQ(code, "x") << "cell " << n; }
     EXPECT_EQ(a.cascaders, 2);
     EXPECT_FALSE(b.at(k.c, k.r).currentmove);
   }
@@ -109,7 +109,7 @@ TEST(BoardAnalysis, ANewLinePieceOnAnOldOneDetonatesItInstead) {
   b.special(1, 2, "1", "vertical");
   game::BoardAnalysis a = game::analyseboard(b.cells, b.size, kTable, true);
   b.codes = a.codes;
-  for (int c = 1; c <= 4; ++c) EXPECT_EQ(b.code(c, 2), "x") << c;
+  for (int c = 1; c <= 4; ++c) { EXPECT_EQ(b.code(c, 2), "x") << c; }
   EXPECT_EQ(a.cascaders, 1);
 }
 
@@ -119,7 +119,7 @@ TEST(BoardAnalysis, AnOpenedGoldFrameInARunDetonates) {
   b.piece(1, 2).special = "4";
   game::BoardAnalysis a = game::analyseboard(b.cells, b.size, kTable, true);
   b.codes = a.codes;
-  for (int c = 1; c <= 4; ++c) EXPECT_EQ(b.code(c, 2), "x") << c;
+  for (int c = 1; c <= 4; ++c) { EXPECT_EQ(b.code(c, 2), "x") << c; }
 }
 
 TEST(BoardAnalysis, TheMovePositionCarriesFromLineToLine) {
@@ -172,7 +172,7 @@ TEST(Blasts, ARowBlastPassesItsSkippedCellsBy) {
   EXPECT_EQ(b.code(1, 1), "x");
   EXPECT_EQ(b.at(1, 1).ctypeid, "");
   EXPECT_EQ(b.piece(1, 1).outtype, "e");
-  for (int c : {2, 3, 4, 5, 6, 9}) EXPECT_EQ(b.code(c, 1), "none") << c;
+  for (int c : {2, 3, 4, 5, 6, 9}) { EXPECT_EQ(b.code(c, 1), "none") << c; }
   EXPECT_EQ(b.at(2, 1).ctypeid, "z");
   // The net and the pest are marked but keep their id and style.
   for (int c : {7, 8}) {

@@ -142,7 +142,7 @@ TEST(ParticlePools, ThreeIdleEmittersForEachBurstAndAnUnlitCauldron) {
       EXPECT_FALSE(e.active());
       EXPECT_EQ(attached(e), types) << e.name;
     }
-  for (const auto& [pool, types] : pools) EXPECT_EQ(w.ps().emitter(pool + "4"), nullptr);
+  for (const auto& [pool, types] : pools) { EXPECT_EQ(w.ps().emitter(pool + "4"), nullptr); }
   const pf::Emitter& cauldron = w.emitter("couldronfire2");
   EXPECT_TRUE(w.at("couldronfire2", 160, 230));
   EXPECT_TRUE(cauldron.repeat);
@@ -175,7 +175,7 @@ TEST(ParticlePools, RequestsTakeTheFirstIdleEmitterAndAFourthIsDropped) {
 
     // Once the bursts are over, the pool starts again from its first emitter.
     w.run(2500);
-    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(w.ps().isActive(p + std::to_string(i)));
+    for (int i = 1; i <= 3; ++i) { EXPECT_FALSE(w.ps().isActive(p + std::to_string(i))); }
     w.fx().spawnparticle(p, 0, 50, 60);
     EXPECT_TRUE(w.at(p + "1", 50, 60));
     EXPECT_TRUE(w.ps().isActive(p + "1"));
@@ -207,7 +207,7 @@ TEST(ParticlePools, APoolWithoutEmittersIsIgnored) {
   w.fx().spawnparticle("popa", 3, 100, 100);
   w.fx().spawnemit("balloon", 3, 100, 100);
   w.fx().poop("Explosion", 100, 100);
-  for (pf::Emitter* e : w.ps().emitters()) EXPECT_FALSE(e->active()) << e->name;
+  for (pf::Emitter* e : w.ps().emitters()) { EXPECT_FALSE(e->active()) << e->name; }
   EXPECT_TRUE(w.rt->audio().calls().empty());
   w.run(50);
 }
@@ -254,7 +254,7 @@ TEST(ParticleCauldron, TheMenuHooksShowNothingAndPauseStopsABurningFire) {
   w.fx().stopsnow();
   w.fx().pausemainscreen();
   w.run(200);
-  for (pf::Emitter* e : w.ps().emitters()) EXPECT_TRUE(e->particles.empty()) << e->name;
+  for (pf::Emitter* e : w.ps().emitters()) { EXPECT_TRUE(e->particles.empty()) << e->name; }
 
   w.fx().resumemainscreen();
   w.run(500);

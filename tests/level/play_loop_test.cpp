@@ -79,13 +79,14 @@ TEST(TurnInput, TouchesThatDoNothing) {
     SCOPED_TRACE(k.what);
     PlayWorld w;
     k.setup(w);
-    std::vector<game::CandyPiece*> before;
-    for (game::BoardCell& c : w.level().cells()) before.push_back(c.candy.get());
+    const leveltest::PieceSnapshot before(w.level());
     w.swipe(k.cell, k.dx, k.dy);
     w.run(400);
     EXPECT_EQ(w.plays("swap"), 0);
-    std::size_t i = 0;
-    for (game::BoardCell& c : w.level().cells()) EXPECT_EQ(c.candy.get(), before[i++]) << "cell " << c.index;
+    for (game::BoardCell& c : w.level().cells()) {
+      ASSERT_NE(before.at(c.index), nullptr) << "cell " << c.index;
+      EXPECT_EQ(c.candy.get(), before.at(c.index)) << "cell " << c.index;
+    }
   }
 }
 
@@ -176,11 +177,13 @@ TEST(Swap, AMatchCountsOneMoveWithTheWarningFromFiveLeft) {
     EXPECT_EQ(box.child(1)->fill.color, k.warned ? red : white);
     EXPECT_EQ(box.child(3)->fill.color, k.warned ? yellow : white);
     w.run(100);
+    EXPECT_EQ(box.trans.active(), k.warned);  // the box holds its own pulse
     if (k.warned) {
       EXPECT_GT(box.xScale, 1.2f);
     }
     w.run(200);
     EXPECT_FLOAT_EQ(box.xScale, 1);
+    EXPECT_FALSE(box.trans.active());
     EXPECT_TRUE(w.settle());
   }
 }
@@ -209,8 +212,7 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   EXPECT_EQ(w.cell(w.at(5, 3)).special, "1");
   EXPECT_EQ(w.plays("netout2"), 1);
 
-  std::set<game::CandyPiece*> old;
-  for (game::BoardCell& c : w.level().cells()) old.insert(c.candy.get());
+  const leveltest::PieceSnapshot old(w.level());
   // The net and the birth report themselves before the refill starts.
   while (!s.cascading && w.rt->now() < 3000) w.rt->step();
   ASSERT_TRUE(s.cascading);
@@ -223,7 +225,7 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   EXPECT_EQ(w.cell(w.at(6, 8)).candy.get(), &netted);
   std::vector<pf::Ref<game::CandyPiece>> fresh;
   for (game::BoardCell& c : w.level().cells())
-    if (!old.count(c.candy.get())) fresh.push_back(c.candy);
+    if (!old.holds(c.candy.get())) fresh.push_back(c.candy);
   EXPECT_EQ(fresh.size(), 9u);  // only these report a landing
 
   // A new piece at rest has landed (one that the pass at the last landing takes at once has too).
@@ -264,8 +266,7 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
       {w.at(1, 3), pieceat(1, 6)}, {w.at(1, 4), pieceat(1, 7)},  {w.at(1, 5), pieceat(1, 8)},
       {w.at(1, 6), pieceat(1, 9)}, {w.at(1, 1), pieceat(1, 1)},  {w.at(1, 10), pieceat(1, 10)},
   };
-  std::set<game::CandyPiece*> old;
-  for (game::BoardCell& c : w.level().cells()) old.insert(c.candy.get());
+  const leveltest::PieceSnapshot old(w.level());
   pass(w);
   EXPECT_EQ(w.status().cascadecount, 6);
   while (!w.status().cascading && w.rt->now() < 3000) w.rt->step();
@@ -275,12 +276,12 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
     EXPECT_EQ(p->index, n) << "cell " << n;
   }
   for (int n : {w.at(3, 9), w.at(3, 10), w.at(3, 11), w.at(1, 7), w.at(1, 8), w.at(1, 9)})
-    EXPECT_FALSE(old.count(w.cell(n).candy.get())) << "cell " << n << " takes a new piece";
+    EXPECT_FALSE(old.holds(w.cell(n).candy.get())) << "cell " << n << " takes a new piece";
   EXPECT_EQ(w.cell(w.at(3, 6)).ctypeid, "-");
   EXPECT_EQ(w.cell(w.at(1, 2)).ctypeid, "-");
   w.run(400);
   for (const auto& [n, p] : expected) {
-    if (p) EXPECT_FLOAT_EQ(p->y, w.cell(n).y) << "cell " << n;
+    if (p) { EXPECT_FLOAT_EQ(p->y, w.cell(n).y) << "cell " << n; }
   }
   EXPECT_EQ(w.plays("drop"), 1);
   EXPECT_TRUE(w.settle());
@@ -505,7 +506,7 @@ TEST(Removal, ACodeOnANetOrThePestBearsNoSpecial) {
     EXPECT_EQ(w.plays("newpowerup"), 0);
     w.run(700);
     EXPECT_EQ(w.cell(n).candy.get(), &p);  // the piece stays
-    for (game::BoardCell& c : w.level().cells()) EXPECT_EQ(c.special, "") << c.index;
+    for (game::BoardCell& c : w.level().cells()) { EXPECT_EQ(c.special, "") << c.index; }
     if (kind == "net")
       EXPECT_FALSE(p.islock);
     else
@@ -531,14 +532,14 @@ TEST(Removal, ThePestsLastHitLeavesItsCellToTheRefill) {
   // Step to the landing that resets the count and starts the next pass.
   int before = w.status().cascadedone;
   for (;;) {
-    for (const auto& f : fresh) ASSERT_TRUE(f);
+    for (const auto& f : fresh) { ASSERT_TRUE(f); }
     w.rt->step();
     if (w.status().cascadedone < before || w.status().cascadecount != 3 || w.rt->now() > 5000) break;
     before = w.status().cascadedone;
   }
   EXPECT_EQ(before, 2);
   for (const auto& f : fresh)
-    if (const game::CandyPiece* p = f.get()) EXPECT_FLOAT_EQ(p->y, p->origy);
+    if (const game::CandyPiece* p = f.get()) { EXPECT_FLOAT_EQ(p->y, p->origy); }
   EXPECT_TRUE(w.settle());
 }
 
@@ -602,7 +603,7 @@ TEST(Wrapper, ItDetonatesOverTwoPasses) {
   EXPECT_EQ(w.level().matchcodes()[n], "");
   for (int c = 4; c <= 6; ++c)
     for (int r = 5; r <= 7; ++r) {
-      if (w.at(c, r) != n) EXPECT_EQ(w.level().matchcodes()[w.at(c, r)], "x") << c << "," << r;
+      if (w.at(c, r) != n) { EXPECT_EQ(w.level().matchcodes()[w.at(c, r)], "x") << c << "," << r; }
     }
   EXPECT_EQ(w.status().wrapcount, 1);
   EXPECT_EQ(w.status().cascaders, 2);  // the row and the detonation
@@ -618,7 +619,7 @@ TEST(Wrapper, ItDetonatesOverTwoPasses) {
   EXPECT_TRUE(w.settle());
   EXPECT_FALSE(ref);
   EXPECT_GE(w.status().scorebuffer - score, 1000 + 8 * 50);
-  for (game::BoardCell& c : w.level().cells()) EXPECT_NE(c.special, "3") << c.index;
+  for (game::BoardCell& c : w.level().cells()) { EXPECT_NE(c.special, "3") << c.index; }
 }
 
 TEST(Wrapper, ASpentWrapperGoesAlsoAtAForcedPass) {
@@ -630,6 +631,58 @@ TEST(Wrapper, ASpentWrapperGoesAlsoAtAForcedPass) {
   EXPECT_EQ(wrapper.wasspecial, "2");
   w.run(700);
   EXPECT_FALSE(ref);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the removal module's spare tools
+
+namespace {
+
+TEST(RemovalTools, ThePropertyLineNamesTheCellsFlags) {
+  PlayWorld w;
+  const int n = w.at(4, 4);
+  w.level().addnet(n);
+  testing::internal::CaptureStderr();
+  const std::string line = w.level().printprops(n);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, line + "\n");
+  EXPECT_EQ(line.rfind("cell " + std::to_string(n) + ": ctypeid \"" + w.cell(n).ctypeid + "\"", 0), 0u) << line;
+  EXPECT_NE(line.find(" net"), std::string::npos) << line;
+  EXPECT_EQ(line.find(" crown"), std::string::npos) << line;
+  EXPECT_EQ(w.level().printprops(1000), "");
+}
+
+TEST(RemovalTools, TheGhostRisesFadesAndLeavesNothingBehind) {
+  PlayWorld w;
+  game::CandyPiece& piece = w.piece(w.at(5, 5));
+  pf::Group& pieces = *w.level().piecesgroup();
+  const int before = pieces.numChildren();
+  w.level().ghosteffect(piece);
+  ASSERT_EQ(pieces.numChildren(), before + 1);
+  auto* ghost = dynamic_cast<pf::Image*>(pieces.child(pieces.numChildren()));
+  ASSERT_NE(ghost, nullptr);
+  const float y = ghost->y;
+  w.run(250);
+  EXPECT_LT(ghost->y, y);
+  EXPECT_LT(ghost->alpha, 0.6f);
+  EXPECT_EQ(w.status().animationcount, 0);  // nothing waits for it
+  w.run(400);
+  EXPECT_EQ(pieces.numChildren(), before);
+}
+
+TEST(RemovalTools, TheRefillColourNeverCompletesALine) {
+  PlayWorld w;
+  // Two of "a" below and two of "b" to the left of the cell: neither may be chosen.
+  const int n = w.at(5, 5);
+  w.paint(w.at(5, 4), "a");
+  w.paint(w.at(5, 3), "a");
+  w.paint(w.at(4, 5), "b");
+  w.paint(w.at(3, 5), "b");
+  std::set<std::string> seen;
+  for (int i = 0; i < 300; ++i) seen.insert(w.level().chooserefillcolour(n));
+  EXPECT_EQ(seen, (std::set<std::string>{"c", "d", "e", "f"}));
+  EXPECT_EQ(w.level().chooserefillcolour(0), "");
 }
 
 }  // namespace

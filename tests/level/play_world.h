@@ -4,6 +4,7 @@
 // the recording audio back end shows what played.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,27 @@ inline std::vector<std::pair<int, int>> possiblemoves(game::Level& level) {
   }
   return moves;
 }
+
+// The board's pieces at one moment, held by weak handles. A piece removed since then reads as
+// gone, so a new piece made later never passes for it, even where it reuses the old one's memory.
+struct PieceSnapshot {
+  std::map<int, pf::Ref<game::CandyPiece>> bycell;
+  explicit PieceSnapshot(game::Level& level) {
+    for (game::BoardCell& c : level.cells()) bycell[c.index] = c.candy;
+  }
+  // The piece that was on the cell, if it still exists.
+  game::CandyPiece* at(int cell) const {
+    auto it = bycell.find(cell);
+    return it == bycell.end() ? nullptr : it->second.get();
+  }
+  // Whether p is one of the pieces of that moment that still exist.
+  bool holds(const game::CandyPiece* p) const {
+    if (!p) return false;
+    for (const auto& [cell, ref] : bycell)
+      if (ref.get() == p) return true;
+    return false;
+  }
+};
 
 struct PlayWorld : World {
   explicit PlayWorld(int levelno = 5, std::uint64_t seed = 7) : World(seed) {

@@ -95,7 +95,7 @@ TEST_F(AudioFixture, FreeChannelSearchSkipsReservedChannels) {
 
 TEST_F(AudioFixture, NoFreeChannelPlaysNothing) {
   audio().reserveChannels(3);
-  for (int ch = 4; ch <= Audio::kChannels; ++ch) ASSERT_EQ(audio().play(tone), ch);
+  for (int ch = 4; ch <= Audio::kChannels; ++ch) { ASSERT_EQ(audio().play(tone), ch); }
   EXPECT_EQ(audio().findFreeChannel(), 0);
   EXPECT_EQ(audio().play(tone, tagged(1)), 0);
   rt().advance(200);

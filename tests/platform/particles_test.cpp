@@ -85,7 +85,7 @@ TEST_F(ParticleFixture, WeightPullsParticlesDown) {
   ps.start("e");
   run(500);
   ASSERT_FALSE(ps.emitter("e")->particles.empty());
-  for (auto& p : ps.emitter("e")->particles) EXPECT_GT(p.y, 120);
+  for (auto& p : ps.emitter("e")->particles) { EXPECT_GT(p.y, 120); }
 }
 
 TEST_F(ParticleFixture, MovingTheEmitterLeavesFlyingParticlesAlone) {
@@ -98,7 +98,7 @@ TEST_F(ParticleFixture, MovingTheEmitterLeavesFlyingParticlesAlone) {
   run(100);
   ps.move("e", 250, 250);
   run(100);
-  for (auto& p : ps.emitter("e")->particles) EXPECT_NEAR(p.x, 50, 0.01);
+  for (auto& p : ps.emitter("e")->particles) { EXPECT_NEAR(p.x, 50, 0.01); }
 }
 
 TEST_F(ParticleFixture, TheWeightPullsAlikeWhetherOrNotTheLaunchSlows) {

@@ -86,7 +86,7 @@ TEST(Choosemain, EntranceSwingsFromThreeTimesTheSizeToRestInAbout625ms) {
   w.run(200);
   EXPECT_NEAR(w.modes().card(2)->xScale, 1.2f, 0.05f);
   w.run(300);
-  for (int c = 1; c <= 5; ++c) EXPECT_FLOAT_EQ(w.modes().card(c)->xScale, 1);
+  for (int c = 1; c <= 5; ++c) { EXPECT_FLOAT_EQ(w.modes().card(c)->xScale, 1); }
   EXPECT_FLOAT_EQ(w.modes().card(2)->rotation, tilt);
   EXPECT_FLOAT_EQ(w.modes().home()->rotation, 0);
   EXPECT_EQ(w.modes().transitions().activeCount(), 0u);

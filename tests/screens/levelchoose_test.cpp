@@ -124,7 +124,7 @@ TEST(Levelchoose, DamagedProgressShowsLockedLevelsWithoutACrash) {
     LevelWorld w;
     w.writeDocs("levels.json", stored);
     w.open("3", 1);
-    for (int n = 2; n <= 20; ++n) EXPECT_EQ(w.levels().tile(n)->path, "skins/tlocked.png") << n;
+    for (int n = 2; n <= 20; ++n) { EXPECT_EQ(w.levels().tile(n)->path, "skins/tlocked.png") << n; }
     EXPECT_NE(w.levels().tile(1), nullptr);
   }
 }

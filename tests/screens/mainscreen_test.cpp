@@ -29,7 +29,7 @@ TEST(Mainscreen, EntrancePopsPlayInAndFadesTheControlsIn) {
   EXPECT_FLOAT_EQ(play->xScale, 1);
   EXPECT_NEAR(w.onMenu("about")->alpha, 0.4f, 0.05f);
   w.run(600);
-  for (const char* id : {"fb", "moregames", "about", "howto", "exit"}) EXPECT_FLOAT_EQ(w.onMenu(id)->alpha, 1) << id;
+  for (const char* id : {"fb", "moregames", "about", "howto", "exit"}) { EXPECT_FLOAT_EQ(w.onMenu(id)->alpha, 1) << id; }
   EXPECT_FLOAT_EQ(w.menu().speakeron()->alpha, 1);
   EXPECT_FLOAT_EQ(w.menu().speakeroff()->alpha, 1);
   // Play at the centre, the white panel along the bottom at full alpha all along.

@@ -3,7 +3,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/gameconfig.h"
+#include "app/main.h"
 #include "level/level.h"
+#include "level/levels.h"
+#include "level/modes.h"
+#include "screens/about.h"
+#include "screens/choosemain.h"
+#include "screens/exitdialog.h"
+#include "screens/howto.h"
+#include "screens/levelchoose.h"
+#include "screens/mainscreen.h"
 #include "level/level_json.h"
 #include "level/particles.h"
 #include "level/sp_effects.h"
@@ -113,6 +123,16 @@ void Driver::drag(float x1, float y1, float x2, float y2, double ms) {
   rt_->step();
 }
 
+void Driver::leaveMenus() {
+  game_->main().closeSplash();
+  game_->exitdialog().out();
+  game_->about().free();
+  game_->howto().free();
+  game_->mainscreen().free();
+  game_->choosemain().free();
+  game_->levelchoose().free();
+}
+
 void Driver::addBaseCommands() {
   addCommand("start", [this](std::istringstream&) {
     game_->start();
@@ -141,6 +161,13 @@ void Driver::addBaseCommands() {
   addCommand("key", [this](std::istringstream& a) {
     std::string name, phase;
     if (!(a >> name >> phase) || (phase != "down" && phase != "up")) return error("key needs NAME down|up");
+    std::string known;
+    bool isknown = false;
+    for (const char* k : pf::kKeyNames) {
+      isknown = isknown || name == k;
+      known += (known.empty() ? "" : ", ") + std::string(k);
+    }
+    if (!isknown) return error("unknown key \"" + name + "\"; the keys are " + known);
     rt_->injectKey(name, phase);
     rt_->step();
     return json{{"ok", true}};
@@ -156,6 +183,9 @@ void Driver::addBaseCommands() {
     std::string mode;
     int n = 0;
     if (!(a >> mode >> n)) return error("level needs MODE N");
+    if (!game::findmode(mode)) return error("no mode " + mode + "; the modes are 1 to 5");
+    if (!game_->levels().entry(n)) return error("no level " + std::to_string(n));
+    leaveMenus();
     game::Level& level = game_->level();
     level.jumpstart(mode, n);
     const game::LevelStatus& s = level.getlevelstatus();
@@ -169,10 +199,11 @@ void Driver::addBaseCommands() {
   // A test tool: moves the running level's score target, so that a script can win it quickly.
   addCommand("scorecap", [this](std::istringstream& a) {
     int n = 0;
-    if (!(a >> n)) return error("scorecap needs N");
+    if (!(a >> n) || n < 0) return error("scorecap needs N >= 0");
     game::Level& level = game_->level();
     if (level.getlevelstatus().status.empty()) return error("no level is running");
     level.currentlevel().scorecap = n;
+    if (pf::Text* shown = game::Level::boxvalue(level.scorecapbox())) shown->text = game::Gameconfig::comma_value(n);
     return json{{"ok", true}, {"scorecap", n}};
   });
   addCommand("hud", [this](std::istringstream&) { return game::hudjson(game_->level()); });

@@ -43,6 +43,8 @@ class Driver {
 
  private:
   void addBaseCommands();
+  // Tears down the splash and whatever menu or dialog shows, as leaving for a level does.
+  void leaveMenus();
   std::string docs_;
   bool ownDocs_ = false;
   bool quit_ = false;

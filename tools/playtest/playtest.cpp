@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/cli.h"
 #include "tools/playtest/driver.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,15 @@ int main(int argc, char** argv) {
     };
     if (a == "--docs") opts.docs = need("a directory");
     else if (a == "--model") opts.model = need("a model name");
-    else if (a == "--seed") opts.seed = std::stoull(need("a number"));
+    else if (a == "--seed") {
+      const std::string v = need("a number");
+      auto seed = game::parseseed(v);
+      if (!seed) {
+        std::cerr << "playtest: --seed needs a whole number from 0 to 18446744073709551615, not \"" << v << "\"\n";
+        return 2;
+      }
+      opts.seed = *seed;
+    }
     else if (a == "--help" || a == "-h") {
       std::cout << "usage: playtest [--docs DIR] [--model NAME] [--seed N] [SCRIPT]\n";
       return 0;
