@@ -204,21 +204,36 @@ bool Gameconfig::CopyToDocuments(const std::string& name) {
 
 OrderedJson Gameconfig::openStored(const std::string& name, bool (*shapeOk)(const OrderedJson&),
                                    OrderedJson (*fallback)()) {
+  // A file that is there but cannot be read holds the player's data all the same: it is left
+  // where it is, never written over this run, and said once.
+  if (unreadable_.count(name)) return fallback();
   pf::Files& files = game_.runtime().files();
+  pf::Files::ReadError why = pf::Files::ReadError::none;
   auto readDecoded = [&]() -> std::optional<OrderedJson> {
-    auto text = files.read(name, pf::BaseDir::Documents);
+    auto text = files.read(name, pf::BaseDir::Documents, &why);
     if (!text) return std::nullopt;
     return pf::decodeJson(*text);
   };
-  if (!files.exists(name, pf::BaseDir::Documents)) CopyToDocuments(name);
   std::optional<OrderedJson> value = readDecoded();
+  if (why == pf::Files::ReadError::missing) {
+    CopyToDocuments(name);
+    value = readDecoded();
+  }
   if (value && shapeOk(*value)) return *value;
 
-  if (files.exists(name, pf::BaseDir::Documents)) {
-    // A damaged file is kept for a look later and replaced by a fresh copy of the template.
-    std::cout << name << ": cannot be read as the game's data; kept as " << name
-              << ".bad and started again from the template" << std::endl;
-    files.rename(name, name + ".bad");
+  if (why == pf::Files::ReadError::unreadable) {
+    unreadable_.insert(name);
+    std::cout << name << ": the file cannot be read; playing on the built-in defaults and leaving it as it is"
+              << std::endl;
+    return fallback();
+  }
+  if (why == pf::Files::ReadError::none) {
+    // A damaged file is kept for a look later, beside any kept before, and replaced by a
+    // fresh copy of the template.
+    const std::string aside = files.freeName(name + ".bad");
+    std::cout << name << ": cannot be read as the game's data; kept as " << aside
+              << " and started again from the template" << std::endl;
+    files.rename(name, aside);
   } else {
     std::cout << name << ": the template could not be copied; using the built-in defaults" << std::endl;
   }
@@ -231,7 +246,12 @@ OrderedJson Gameconfig::openStored(const std::string& name, bool (*shapeOk)(cons
   return v;
 }
 
+void Gameconfig::cleanStoredTemporaries() {
+  game_.runtime().files().removeStaleTemporaries({kSettingsFile, kLevelsFile});
+}
+
 bool Gameconfig::writeStored(const std::string& name, const OrderedJson& value) {
+  if (unreadable_.count(name)) return false;
   if (game_.runtime().files().write(name, pf::encodeJson(value, 2))) return true;
   std::cout << name << ": could not be saved" << std::endl;
   return false;

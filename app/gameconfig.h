@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,8 @@ class Gameconfig {
   bool CopyToDocuments(const std::string& name);
   UserSettings loadSettings();
   // Loads the settings, copies the toggles into AppConfig and applies them to the sound.
+  // Removes the temporary files that saves cut short by a crash left beside the stored files.
+  void cleanStoredTemporaries();
   const UserSettings& openSettings();
   void saveSettings();
   LevelMenuStats openLevelMenuStats();
@@ -272,6 +275,7 @@ class Gameconfig {
   pf::OrderedJson openStored(const std::string& name, bool (*shapeOk)(const pf::OrderedJson&),
                              pf::OrderedJson (*fallback)());
   bool writeStored(const std::string& name, const pf::OrderedJson& value);
+  std::set<std::string> unreadable_;  // stored files that are there but could not be read
 
   Game& game_;
   AppConfig config_;

@@ -85,6 +85,7 @@ void Main::main() {
   const std::string model = rt.system().model();
   config::apply(rt, config::engineConfig(model));
   registerFonts();
+  gc.cleanStoredTemporaries();
 
   game_.xad().init();
   installKeyGuard();

@@ -103,6 +103,13 @@ bool reshufflable(const BoardCell& c) {
 }  // namespace
 
 void Level::reshuffleboard() {
+  // Pieces still falling or waiting for a pass would land in a board being remade, and the
+  // refill would wait for landings that never come: a busy board is reshuffled once at rest.
+  if (!boardatrest()) {
+    reshufflewaiting_ = true;
+    return;
+  }
+  reshufflewaiting_ = false;
   LevelStatus& s = levelstatus_;
   const std::string held = s.status;
   s.status = playstate::reshuffling;
@@ -144,6 +151,15 @@ void Level::reshuffleboard() {
 // The end of a reshuffle. Under the options panel, still open, the level stays paused as the
 // panel left it; a panel that closed during the reshuffle found the level reshuffling and left
 // it to this end to play on. Either way the new board is searched one delay later.
+void Level::reshufflewhenrested() {
+  if (!reshufflewaiting_ || !boardatrest()) return;
+  reshufflewaiting_ = false;
+  const std::string& status = levelstatus_.status;
+  if (status != playstate::playing && status != playstate::options) return;
+  // The move that kept the board busy may have left a swap to play.
+  if (findmove(cells_, boardsize_).hint.empty()) reshuffleboard();
+}
+
 void Level::endreshuffle(const std::string& held) {
   LevelStatus& s = levelstatus_;
   // A level that ended meanwhile keeps its end.

@@ -184,6 +184,7 @@ void Level::drivertick() {
     togglehazardtimers(true);
     s.gotmatch = false;
   }
+  reshufflewhenrested();
 }
 
 bool Level::onlevelkey(const pf::KeyEvent& e) {
@@ -250,6 +251,7 @@ void Level::free() {
   boardconfig_.mysteryitems = {"1", "L", "w", "PIE"};
   // 13. A fresh status record.
   levelstatus_ = LevelStatus{};
+  reshufflewaiting_ = false;
   ++holdgeneration_;
   touchid_.reset();
   levelstatus_.wormmax = variant_.wormmax;

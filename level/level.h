@@ -131,6 +131,13 @@ class Level {
   // ---- state shared across the level's rules ----
   int getanimationcount() const { return levelstatus_.animationcount; }
   bool animationsdone() const { return levelstatus_.animationcount <= 0; }
+  // Nothing moves and nothing is due: no swap, no pass or refill pending, no counted animation.
+  bool boardatrest() const {
+    const LevelStatus& s = levelstatus_;
+    return animationsdone() && !s.swapping && !s.cascading && !s.gotmatch;
+  }
+  // A reshuffle asked for while the board was busy, waiting for it to come to rest.
+  bool reshufflewaiting() const { return reshufflewaiting_; }
   void updateanimation(int delta) { levelstatus_.animationcount += delta; }
   // A counted animation starting now.
   HoldRef hold() { return std::make_shared<AnimationHold>(*this); }
@@ -396,6 +403,7 @@ class Level {
   std::vector<int> hintcells_;
 
   pf::TaskRef drivertimer_, clocktimer_, scorerolltimer_, hintdelaytimer_, hintpulsetimer_;
+  bool reshufflewaiting_ = false;
   pf::Ref<CandyPiece> pestpiece_;
   std::array<pf::Ref<CandyPiece>, 2> swappedpieces_;
   int keylistener_ = 0;
@@ -494,6 +502,8 @@ class Level {
   // Ends a running pulse and sets the hinted pieces back to their size.
   void stoppulse();
   void endreshuffle(const std::string& held);
+  // A reshuffle that waited for the board: run now that it rests, unless it holds a move.
+  void reshufflewhenrested();
 };
 
 }  // namespace game

@@ -125,10 +125,7 @@ json boardjson(Level& level) {
   return json{{"cells", std::move(cells)}};
 }
 
-bool levelsettled(Level& level) {
-  const LevelStatus& s = level.getlevelstatus();
-  return level.animationsdone() && !s.swapping && !s.cascading && !s.gotmatch;
-}
+bool levelsettled(Level& level) { return level.boardatrest() && !level.reshufflewaiting(); }
 
 json hudjson(Level& level) {
   json o = json::object();

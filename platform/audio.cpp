@@ -1,5 +1,7 @@
 #include "platform/audio.h"
 
+#include <filesystem>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <fcntl.h>
@@ -33,7 +35,15 @@ namespace {
 SNDFILE* openClip(const std::string& file, SF_INFO& info) {
   info = SF_INFO{};
   SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
-  if (sf && (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)) {
+  if (!sf) {
+    std::error_code ec;
+    std::fprintf(stderr, "sound: cannot load %s (%s)\n", file.c_str(),
+                 std::filesystem::is_regular_file(file, ec) ? "not a sound file we can decode" : "no such file");
+    return nullptr;
+  }
+  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+    std::fprintf(stderr, "sound: cannot play %s (%d channels at %d Hz)\n", file.c_str(), info.channels,
+                 info.samplerate);
     sf_close(sf);
     return nullptr;
   }

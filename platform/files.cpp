@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,13 +56,54 @@ bool Files::exists(const std::string& name, BaseDir dir) const {
   return fs::is_regular_file(path(name, dir), ec);
 }
 
-std::optional<std::string> Files::read(const std::string& name, BaseDir dir) const {
-  std::ifstream in(path(name, dir), std::ios::binary);
-  if (!in) return std::nullopt;
+std::optional<std::string> Files::read(const std::string& name, BaseDir dir, ReadError* why) const {
+  auto fail = [&](ReadError e) -> std::optional<std::string> {
+    if (why) *why = e;
+    return std::nullopt;
+  };
+  if (why) *why = ReadError::none;
+  const std::string full = path(name, dir);
+  std::error_code ec;
+  const fs::file_status st = fs::status(full, ec);
+  if (!fs::exists(st)) return fail(ReadError::missing);
+  if (!fs::is_regular_file(st)) return fail(ReadError::unreadable);
+  if (dir == BaseDir::Documents && !simulateUnreadable.empty() && name == simulateUnreadable)
+    return fail(ReadError::unreadable);
+  std::ifstream in(full, std::ios::binary);
+  if (!in) return fail(ReadError::unreadable);
   std::ostringstream s;
   s << in.rdbuf();
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) return fail(ReadError::unreadable);
   return std::move(s).str();
+}
+
+std::string Files::freeName(const std::string& name) const {
+  std::error_code ec;
+  if (!fs::exists(path(name, BaseDir::Documents), ec)) return name;
+  for (int i = 1;; ++i) {
+    const std::string candidate = name + "." + std::to_string(i);
+    if (!fs::exists(path(candidate, BaseDir::Documents), ec)) return candidate;
+  }
+}
+
+int Files::removeStaleTemporaries(const std::vector<std::string>& names, double ageSeconds) {
+  std::error_code ec;
+  int removed = 0;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& entry : fs::directory_iterator(documentsDir_.empty() ? "." : documentsDir_, ec)) {
+    const std::string file = entry.path().filename().string();
+    for (const std::string& name : names) {
+      // write() makes "." + name + ".XXXXXX" beside the target.
+      const std::string prefix = "." + name + ".";
+      if (file.size() != prefix.size() + 6 || file.rfind(prefix, 0) != 0) continue;
+      std::error_code e;
+      if (!entry.is_regular_file(e)) continue;
+      const auto written = entry.last_write_time(e);
+      if (e || std::chrono::duration<double>(now - written).count() < ageSeconds) continue;
+      if (fs::remove(entry.path(), e)) ++removed;
+    }
+  }
+  return removed;
 }
 
 bool Files::write(const std::string& name, const std::string& content) {

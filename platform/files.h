@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -19,8 +20,11 @@ class Files {
   // an absolute name is used as it is.
   std::string path(const std::string& name, BaseDir dir) const;
   bool exists(const std::string& name, BaseDir dir) const;
-  // The whole file, or nothing when it cannot be read.
-  std::optional<std::string> read(const std::string& name, BaseDir dir) const;
+  // Why a read gave nothing: no such file, or one that is there but cannot be read (no
+  // permission, a folder of that name, an I/O error).
+  enum class ReadError { none, missing, unreadable };
+  // The whole file, or nothing when it cannot be read (why, when asked).
+  std::optional<std::string> read(const std::string& name, BaseDir dir, ReadError* why = nullptr) const;
   // Replaces a documents file whole and atomically: a temporary file in the same folder is
   // written, flushed and synced, then renamed over the target. False when any step fails
   // (the old file is then left as it was).
@@ -28,11 +32,18 @@ class Files {
   // Renames a documents file; false when it fails.
   bool rename(const std::string& from, const std::string& to);
   bool remove(const std::string& name);
+  // A documents name not yet taken: name, else name.1, name.2...
+  std::string freeName(const std::string& name) const;
+  // Removes what interrupted writes of these documents files left behind (the temporary files
+  // beside them) that is older than ageSeconds; gives how many went.
+  int removeStaleTemporaries(const std::vector<std::string>& names, double ageSeconds = 60);
 
   // Test hook: when set, a write stops after the temporary file is complete and before the
   // rename, as if the app had been killed there (the write then reports false and the
   // temporary file stays behind, as it would).
   bool simulateCrashBeforeRename = false;
+  // Test hook: reads of documents files with this name fail as an I/O error would.
+  std::string simulateUnreadable;
 
  private:
   std::string resourceDir_, documentsDir_;

@@ -1,5 +1,7 @@
 #include "platform/render.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -106,6 +108,8 @@ SDL_Surface* ImageCache::surface(const std::string& fullPath) {
   auto it = surfaces_.find(fullPath);
   if (it != surfaces_.end()) return it->second;
   SDL_Surface* s = IMG_Load(fullPath.c_str());
+  // Said once: the failure is cached with the path, and the game draws on without the image.
+  if (!s) std::fprintf(stderr, "image: cannot load %s (%s)\n", fullPath.c_str(), IMG_GetError());
   if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
@@ -120,6 +124,9 @@ TTF_Font* ImageCache::font(const std::string& file, int pixelSize) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  // Said once per file: texts in it are drawn with nothing.
+  if (!f && !file.empty() && failedFonts_.insert(file).second)
+    std::fprintf(stderr, "font: cannot load %s (%s)\n", file.c_str(), TTF_GetError());
   fonts_[key] = f;
   return f;
 }

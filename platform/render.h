@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,7 @@ class ImageCache {
  private:
   std::map<std::string, SDL_Surface*> surfaces_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::set<std::string> failedFonts_;  // fonts already reported missing
 };
 
 class Renderer {

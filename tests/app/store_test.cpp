@@ -1,6 +1,9 @@
 // The stored settings and level progress: templates, completion, damaged files, atomic saves.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "app/keysound.h"
 #include "level/levels.h"
 #include "world.h"
@@ -305,6 +308,116 @@ TEST(LevelCompletion, AnInterruptedSaveLeavesTheOldProgressWhole) {
   w.gc().UpdateLevelCompletion("3", 7, 12000);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(w.docsText("levels.json"), w.original);
+}
+
+// ---------------------------------------------------------------- hostile and failing files
+
+// A complete settings file with one unknown key holding a value nested far deeper than any
+// file of ours: it is damaged, set aside and rebuilt, and the game starts.
+TEST(DamagedFiles, DeeplyNestedKeptValuesAreSetAsideNotFollowed) {
+  const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+  for (const char* name : {"settings.json", "levels.json"}) {
+    SCOPED_TRACE(name);
+    World w;
+    const std::string good = w.files().read(name, pf::BaseDir::Resource).value();
+    const std::string text = "{\"junk\":" + deep + "," + good.substr(good.find('{') + 1);
+    w.writeDocs(name, text);
+    testing::internal::CaptureStdout();
+    w.gc().openSettings();
+    w.gc().getGamelevels();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesAbout(out, name), 1) << out;
+    EXPECT_EQ(w.docsText(std::string(name) + ".bad"), text);
+    EXPECT_EQ(w.docsText(name), good);
+  }
+}
+
+TEST(DamagedFiles, ProgressWithManyUnknownKeysLoadsAndKeepsThem) {
+  World w;
+  std::string text = w.files().read("levels.json", pf::BaseDir::Resource).value();
+  std::string extra;
+  for (int i = 0; i < 80000; ++i) extra += "\"u" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text.insert(text.find('{') + 1, extra);
+  w.writeDocs("levels.json", text);
+  EXPECT_EQ(w.gc().getGamelevels().stat("3", 1).unlocked, "T");
+  w.gc().UpdateLevelCompletion("3", 1, 4000);
+  const OrderedJson saved = parse(w.docsText("levels.json"));
+  EXPECT_EQ(saved.size(), 80005u);
+  EXPECT_EQ(saved.begin().key(), "u0");
+  EXPECT_EQ(saved["u79999"], 79999);
+  EXPECT_EQ(saved["3"]["1"]["score"], 4000);
+  EXPECT_EQ(saved["3"]["2"]["unlocked"], "T");
+}
+
+// A file that is there but cannot be read is not the file's fault: it stays as it is, is never
+// written over, and the game plays on the defaults after one line.
+TEST(UnreadableFiles, AreLeftInPlaceAndNeverOverwritten) {
+  for (const char* name : {"settings.json", "levels.json"}) {
+    SCOPED_TRACE(name);
+    World w;
+    const std::string mine = std::string(name) == "levels.json"
+                                 ? "{\"3\":{\"1\":{\"unlocked\":\"T\",\"score\":9000}}}"
+                                 : "{\"soundstate\":\"off\"}";
+    w.writeDocs(name, mine);
+    w.files().simulateUnreadable = name;
+    testing::internal::CaptureStdout();
+    const game::UserSettings& s = w.gc().openSettings();
+    EXPECT_EQ(s.soundstate, "on");
+    EXPECT_EQ(w.gc().getGamelevels().stat("1", 1).unlocked, "T");
+    w.gc().UpdateLevelCompletion("1", 1, 500);
+    w.game->keysound().mute();
+    w.gc().getGamelevels();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesAbout(out, name), 1) << out;
+    w.files().simulateUnreadable.clear();
+    EXPECT_EQ(w.docsText(name), mine);
+    EXPECT_FALSE(w.docsHas(std::string(name) + ".bad"));
+  }
+}
+
+TEST(UnreadableFiles, AFolderInThePlaceOfTheFileIsLeftAlone) {
+  World w;
+  std::filesystem::create_directories(w.docs.path() + "/levels.json/inside");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(w.gc().getGamelevels().stat("2", 1).unlocked, "T");
+  w.gc().UpdateLevelCompletion("2", 1, 100);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(linesAbout(out, "levels.json"), 1) << out;
+  EXPECT_TRUE(std::filesystem::is_directory(w.docs.path() + "/levels.json/inside"));
+}
+
+TEST(DamagedFiles, EachDamagedCopyIsKeptUnderItsOwnName) {
+  World w;
+  for (const char* text : {"first", "second", "third"}) {
+    w.writeDocs("levels.json", text);
+    testing::internal::CaptureStdout();
+    w.gc().getGamelevels();
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_EQ(w.docsText("levels.json.bad"), "first");
+  EXPECT_EQ(w.docsText("levels.json.bad.1"), "second");
+  EXPECT_EQ(w.docsText("levels.json.bad.2"), "third");
+}
+
+TEST(InterruptedSaves, StaleTemporariesAreCleanedAtStartAndFreshOnesKept) {
+  World w;
+  namespace fs = std::filesystem;
+  const std::string docs = w.docs.path();
+  auto make = [&](const std::string& file, int ageSeconds) {
+    w.writeDocs(file, "x");
+    fs::last_write_time(docs + "/" + file, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+  };
+  make(".levels.json.Ab12Cd", 3600);
+  make(".settings.json.zzzzzz", 3600);
+  make(".levels.json.Fresh1", 1);   // a save of another running copy, just begun
+  make(".levels.json.toolong7", 3600);
+  make(".other.json.Ab12Cd", 3600);
+  make("levels.json.Ab12Cd", 3600);
+  w.game->start();
+  EXPECT_FALSE(w.docsHas(".levels.json.Ab12Cd"));
+  EXPECT_FALSE(w.docsHas(".settings.json.zzzzzz"));
+  for (const char* kept : {".levels.json.Fresh1", ".levels.json.toolong7", ".other.json.Ab12Cd", "levels.json.Ab12Cd"})
+    EXPECT_TRUE(w.docsHas(kept)) << kept;
 }
 
 }  // namespace

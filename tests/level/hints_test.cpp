@@ -2,6 +2,8 @@
 // the reshuffle of a board without moves, also under the options panel.
 #include <gtest/gtest.h>
 
+#include "tools/playtest/driver.h"
+
 #include <functional>
 #include <map>
 #include <set>
@@ -335,6 +337,57 @@ TEST(Reshuffle, ALevelThatEndsMeanwhileKeepsItsEnd) {
   w.run(1100);
   EXPECT_EQ(w.status().status, "gameover");
   EXPECT_FALSE(w.level().hintdelaytimer().active());
+}
+
+// A reshuffle asked for a frame after a swipe waits for the move to settle; then, with a move
+// on the board, it is dropped: the board still settles, full, and takes the next swipe.
+TEST(Reshuffle, AskedForDuringAMoveItWaitsAndIsDroppedWhenTheBoardHasAMove) {
+  playtest::Driver d({});
+  d.run("level 3 5");
+  d.run("advance 700");
+  d.run("tap 160 425");  // the objective panel's close
+  d.run("advance 2000");
+  game::Level& level = d.game().level();
+  auto swipehint = [&] {
+    const nlohmann::json move = d.run("hint")["move"];
+    ASSERT_FALSE(move.is_null());
+    d.run("swipe " + std::to_string(move["cell"].get<int>()) + " " + move["way"].get<std::string>());
+  };
+  swipehint();
+  d.run("advance 17");
+  const nlohmann::json r = d.run("reshuffle");
+  EXPECT_EQ(r["waiting"], true);
+  EXPECT_NE(r["status"], "reshuffling");
+  EXPECT_EQ(d.run("idle 10000")["settled"], true);
+  EXPECT_FALSE(level.reshufflewaiting());
+  for (const game::BoardCell& c : level.cells()) {
+    if (!c.isBlackhole) {
+      ASSERT_TRUE(c.candy) << c.index;
+      EXPECT_FLOAT_EQ(c.candy->y, c.y) << c.index;
+    }
+  }
+  const int moves = level.getlevelstatus().moves;
+  swipehint();
+  EXPECT_EQ(d.run("idle 10000")["settled"], true);
+  EXPECT_EQ(level.getlevelstatus().moves, moves + 1);
+}
+
+// On a board without a move, the waiting reshuffle runs once the board comes to rest.
+TEST(Reshuffle, AskedForWhileBusyOnADeadBoardItRunsOnceTheBoardRests) {
+  DeadBoard w;
+  w.level().updateanimation(1);  // something counted is still playing
+  w.level().reshuffleboard();
+  EXPECT_TRUE(w.level().reshufflewaiting());
+  w.run(500);
+  EXPECT_EQ(w.status().status, "playing");
+  EXPECT_EQ(w.plays("bonus"), 0);
+  w.level().updateanimation(-1);
+  w.run(250);  // the next driver tick
+  EXPECT_EQ(w.status().status, "reshuffling");
+  EXPECT_FALSE(w.level().reshufflewaiting());
+  w.run(1100);
+  EXPECT_EQ(w.status().status, "playing");
+  EXPECT_FALSE(game::findmove(w.level().cells(), w.level().boardsize()).hint.empty());
 }
 
 TEST(Reshuffle, TheNewBoardHasAMoveAndNoLineOverManySeeds) {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio.h"
+#include "platform/runtime.h"
 #include "support/headless.h"
 
 namespace {
@@ -98,6 +104,43 @@ TEST(FileNames, DefaultDocumentsFolderIsMadeInTheUsersDataFolder) {
     unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(dir, data.file("pirrowen2"));
   EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+}  // namespace
+
+namespace {
+
+// A resource that is missing or cannot be decoded is named in one line; the game goes on.
+TEST(MissingResources, EachIsNamedInOneLine) {
+  testing_support::TempDir res("res");
+  std::ofstream(res.file("broken.png")) << "not an image";
+  std::ofstream(res.file("broken.mp3")) << "not a sound";
+  testing_support::Headless h(res.path());
+  struct Case {
+    const char* file;
+    int lines;  // an image is cached and told once; a sound is told at each load
+    std::function<void()> load;
+  };
+  const std::vector<Case> cases = {
+      {"gone.png", 1, [&] { h->imageSize("gone.png", pf::BaseDir::Resource); }},
+      {"broken.png", 1, [&] { h->imageSize("broken.png", pf::BaseDir::Resource); }},
+      {"gone.mp3", 2, [&] { h->audio().loadSound(res.file("gone.mp3")); }},
+      {"broken.mp3", 2, [&] { h->audio().loadSound(res.file("broken.mp3")); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    testing::internal::CaptureStderr();
+    k.load();
+    k.load();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // Our own lines; the decoding libraries may add notes of their own.
+    int ours = 0;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+      if ((line.rfind("image: ", 0) == 0 || line.rfind("sound: ", 0) == 0) && line.find(k.file) != std::string::npos)
+        ++ours;
+    EXPECT_EQ(ours, k.lines) << err;
+  }
 }
 
 }  // namespace

@@ -92,3 +92,46 @@ TEST(Playtest, TreeNodesCarryContentBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Playtest, BadProgramArgumentsAreExitCodeTwo) {
+  TempDir dir("pt");
+  std::ofstream(dir.file("a.txt")) << "status\n";
+  for (const std::string& args : std::vector<std::string>{dir.path(), dir.file("a.txt") + " " + dir.file("a.txt"), "--seed abc",
+                                 "--seed 99999999999999999999999", "--seed -1", "--bogus"}) {
+    SCOPED_TRACE(args);
+    ToolRun r = runPlaytest(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.lines.empty());
+  }
+}
+
+TEST(Playtest, CommandsWithWordsThatDoNotFitAreErrorsThatChangeNothing) {
+  TempDir dir("pt");
+  std::ofstream(dir.file("s.txt")) << "level 3 1.5\n"
+                                      "level 1 1 extra\n"
+                                      "advance 86400001\n"
+                                      "advance -5\n"
+                                      "drag 1 2 3 4 999999999\n"
+                                      "tap 1 nan\n"
+                                      "status\n"
+                                      "start\n"
+                                      "start\n"
+                                      "level 3 1\n"
+                                      "special 40 1 diagonal\n"
+                                      "scorecap -3\n"
+                                      "key escape up\n"
+                                      "advance 86400000\n";
+  ToolRun r = runPlaytest(dir.file("s.txt"));
+  ASSERT_EQ(r.lines.size(), 14u);
+  std::vector<nlohmann::json> a;
+  for (auto& l : r.lines) a.push_back(nlohmann::json::parse(l));
+  for (int i : {0, 1, 2, 3, 4, 5, 8, 10, 11, 12}) EXPECT_TRUE(a[i].contains("error")) << r.lines[i];
+  EXPECT_EQ(a[6], nlohmann::json::parse(R"({"levelstatus": {}})"));  // no level was started
+  EXPECT_EQ(a[7]["ok"], true);
+  EXPECT_EQ(a[9]["ok"], true);
+  EXPECT_EQ(a[13]["ok"], true);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "tools/playtest/driver.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -135,6 +137,8 @@ void Driver::leaveMenus() {
 
 void Driver::addBaseCommands() {
   addCommand("start", [this](std::istringstream&) {
+    if (started_) return error("the game has started already");
+    started_ = true;
     game_->start();
     return json{{"ok", true}};
   });
@@ -291,7 +295,8 @@ void Driver::addBaseCommands() {
     game::Level& level = game_->level();
     if (level.getlevelstatus().status != game::playstate::playing) return error("the level is not in play");
     level.reshuffleboard();
-    return json{{"ok", true}, {"status", level.getlevelstatus().status}};
+    // A busy board is reshuffled once it rests (or not at all, if it then holds a move).
+    return json{{"ok", true}, {"status", level.getlevelstatus().status}, {"waiting", level.reshufflewaiting()}};
   });
   // A test tool: puts a special of the cell's colour on a cell ("1" with a direction, "2",
   // "z"), so that a script can play a combo.
@@ -301,6 +306,7 @@ void Driver::addBaseCommands() {
     if (!(a >> n >> code) || (code != "1" && code != "2" && code != "z"))
       return error("special needs CELL 1|2|z [DIRECTION]");
     a >> direction;
+    if (direction != "vertical" && direction != "horizontal") return error("special's direction is horizontal or vertical");
     game::Level& level = game_->level();
     game::BoardCell* cell = level.cells().find(n);
     if (!cell || cell->isBlackhole || !game::pieceid::iscolour(cell->ctypeid))
@@ -326,12 +332,80 @@ void Driver::addBaseCommands() {
   });
 }
 
+namespace {
+
+// What each of the base commands takes, word by word: "int" a whole number, "num" any finite
+// number, "ms" a time from 0 to one virtual day, "word" anything; "?" makes a word optional,
+// and nothing may follow the last. A command not listed checks its own words.
+const std::map<std::string, std::vector<std::string>>& argspecs() {
+  static const std::map<std::string, std::vector<std::string>> specs = {
+      {"start", {}},           {"tree", {}},
+      {"status", {}},          {"board", {}},
+      {"hud", {}},             {"hint", {}},
+      {"reshuffle", {}},       {"quit", {}},
+      {"advance", {"ms"}},     {"idle", {"ms"}},
+      {"tap", {"num", "num"}}, {"drag", {"num", "num", "num", "num", "ms?"}},
+      {"key", {"word", "word"}}, {"shot", {"word"}},
+      {"level", {"word", "int"}}, {"scorecap", {"int"}},
+      {"swipe", {"int", "word", "ms?"}}, {"burst", {"word", "int"}},
+      {"bolt", {"int", "int"}}, {"beam", {"int", "word"}},
+      {"special", {"int", "word", "word?"}},
+  };
+  return specs;
+}
+
+constexpr double kOneVirtualDayMs = 24.0 * 3600 * 1000;
+
+bool isnumber(const std::string& w, bool whole) {
+  if (w.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(w.c_str(), &end);
+  if (end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v)) return false;
+  if (!whole) return true;
+  const std::size_t digits = w[0] == '-' ? 1 : 0;
+  return w.size() > digits && w.size() <= digits + 9 && w.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Why the words do not fit the spec, or "" when they do.
+std::string checkwords(const std::string& cmd, const std::vector<std::string>& spec,
+                       const std::vector<std::string>& words) {
+  std::size_t least = 0;
+  for (const std::string& k : spec)
+    if (k.back() != '?') ++least;
+  if (words.size() < least || words.size() > spec.size())
+    return cmd + " takes " + (least == spec.size() ? std::to_string(least) : std::to_string(least) + " to " +
+                                                                                  std::to_string(spec.size())) +
+           " argument" + (spec.size() == 1 ? "" : "s") + ", not " + std::to_string(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string kind = spec[i];
+    if (kind.back() == '?') kind.pop_back();
+    const std::string& w = words[i];
+    if (kind == "int" && !isnumber(w, true)) return cmd + ": \"" + w + "\" is not a whole number";
+    if (kind == "num" && !isnumber(w, false)) return cmd + ": \"" + w + "\" is not a number";
+    if (kind == "ms" && (!isnumber(w, false) || std::strtod(w.c_str(), nullptr) < 0 ||
+                         std::strtod(w.c_str(), nullptr) > kOneVirtualDayMs))
+      return cmd + ": \"" + w + "\" is not a time from 0 to one day in ms";
+  }
+  return "";
+}
+
+}  // namespace
+
 json Driver::run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
   if (!(in >> cmd)) return error("empty command");
   auto it = commands_.find(cmd);
   if (it == commands_.end()) return error("unknown command: " + cmd);
+  if (auto spec = argspecs().find(cmd); spec != argspecs().end()) {
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (std::string why = checkwords(cmd, spec->second, words); !why.empty()) return error(why);
+    in.clear();
+    in.seekg(0);
+    in >> cmd;
+  }
   return it->second(in);
 }
 

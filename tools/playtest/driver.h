@@ -48,6 +48,7 @@ class Driver {
   std::string docs_;
   bool ownDocs_ = false;
   bool quit_ = false;
+  bool started_ = false;
   std::unique_ptr<pf::Runtime> rt_;
   std::unique_ptr<game::Game> game_;
   std::map<std::string, Command> commands_;

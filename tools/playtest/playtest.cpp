@@ -1,6 +1,7 @@
 // playtest: runs the game headless and reads commands, one a line, from a script file or
 // standard input; every command answers with one JSON line on standard output.
 //   playtest [--docs DIR] [--model NAME] [--seed N] [SCRIPT]
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -34,11 +35,24 @@ int main(int argc, char** argv) {
     else if (a == "--help" || a == "-h") {
       std::cout << "usage: playtest [--docs DIR] [--model NAME] [--seed N] [SCRIPT]\n";
       return 0;
-    } else script = a;
+    } else if (a.rfind("--", 0) == 0) {
+      std::cerr << "playtest: unknown option " << a << "\n";
+      return 2;
+    } else if (!script.empty()) {
+      std::cerr << "playtest: one script at most (" << script << ", then " << a << ")\n";
+      return 2;
+    } else {
+      script = a;
+    }
   }
   std::ifstream file;
   std::istream* in = &std::cin;
   if (!script.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(script, ec)) {
+      std::cerr << "playtest: " << script << " is a folder, not a script\n";
+      return 2;
+    }
     file.open(script);
     if (!file) {
       std::cerr << "playtest: cannot read script " << script << "\n";
