@@ -43,6 +43,7 @@ class Driver {
 
  private:
   void addBaseCommands();
+  nlohmann::json adsjson();
   std::string docs_;
   bool ownDocs_ = false;
   bool quit_ = false;
