@@ -75,7 +75,7 @@ void HouseAdNetwork::load(const std::string& type, const std::string& adUnitId) 
 }
 
 bool HouseAdNetwork::isLoaded(const std::string& type) const {
-  const_cast<HouseAdNetwork*>(this)->calls_.push_back({"isLoaded", type, ""});
+  calls_.push_back({"isLoaded", type, ""});
   return loaded_.count(type) > 0;
 }
 

@@ -119,7 +119,7 @@ class HouseAdNetwork : public AdNetwork {
   bool testMode_ = false;
   std::set<std::string> loaded_;
   int pendingLoads_ = 0;
-  std::vector<AdCall> calls_;
+  mutable std::vector<AdCall> calls_;  // asking whether a type is loaded is a call too
   TimerList timers_;
   Ref<Group> layer_, card_, banner_;
   Ref<DisplayObject> close_;
