@@ -105,12 +105,17 @@ Group& HouseAdNetwork::layer() {
     layer_ = Ref<Group>(rt_.stage().add<Group>());
     // Whatever the game draws later, the ads stay above it: raised before each drawing, so
     // also before the next frame's touches are dispatched.
-    frameListener_ = rt_.addFrameListener([this] {
-      if (layer_) layer_->toFront();
-    });
+    frameListener_ = rt_.addFrameListener([this] { raiseLayer(); });
   }
-  layer_->toFront();
+  raiseLayer();
   return *layer_;
+}
+
+// Only when something has been drawn over it, so that a still frame stays unchanged.
+void HouseAdNetwork::raiseLayer() {
+  Group* layer = layer_.get();
+  Group* parent = layer ? layer->parent() : nullptr;
+  if (parent && parent->child(parent->numChildren()) != layer) layer->toFront();
 }
 
 void HouseAdNetwork::dropLayerIfEmpty() {

@@ -103,6 +103,7 @@ class HouseAdNetwork : public AdNetwork {
  private:
   void deliver(AdEvent e, double delayMs);
   Group& layer();
+  void raiseLayer();
   void dropLayerIfEmpty();
   void buildCard();
   void buildBanner();

@@ -33,6 +33,8 @@ TEST(Road, FromTheSplashThroughTheMenusToLevelOneAndFromItsEndPanelBackToTheMain
   d.run("advance 5000");
   ASSERT_TRUE(shows(g.mainscreen()));
   d.run("advance 1000");
+  // The main menu has readied an interstitial for the level start.
+  EXPECT_EQ(d.run("ads")["adkeys"]["interstitial_state"], "loaded");
 
   d.run("tap 160 320");  // Play
   d.run("advance 500");
