@@ -136,6 +136,7 @@ Runtime::~Runtime() {
   transitions_.clear();
   timers_.clear();
   keyListeners_.clear();
+  keyGrab_ = nullptr;
   frameListeners_.clear();
   pollers_.clear();
   posted_.clear();
@@ -403,6 +404,11 @@ void Runtime::dispatchTouch(const PendingTouch& pt) {
 }
 
 void Runtime::dispatchKey(const KeyEvent& e) {
+  if (keyGrab_) {
+    auto grab = keyGrab_;  // the grab may release itself
+    grab(e);
+    return;
+  }
   bool handled = false;
   auto snapshot = keyListeners_;
   for (auto& [h, fn] : snapshot) {

@@ -114,6 +114,11 @@ class Runtime {
   int addKeyListener(KeyListener fn);
   void removeKeyListener(int handle);
   std::size_t keyListenerCount() const { return keyListeners_.size(); }
+  // A layer above the whole game (a full-screen ad) takes the keys: while a grab is set,
+  // every key event goes to it alone and the platform's own action never runs.
+  void setKeyGrab(KeyListener fn) { keyGrab_ = std::move(fn); }
+  void releaseKeyGrab() { keyGrab_ = nullptr; }
+  bool keyGrabbed() const { return static_cast<bool>(keyGrab_); }
   int addFrameListener(std::function<void()> fn);
   void removeFrameListener(int handle);
   // Gives the rest of a touch to one object (nullptr releases it).
@@ -196,6 +201,7 @@ class Runtime {
   std::uint64_t timerSerial_ = 0;
 
   std::vector<std::pair<int, KeyListener>> keyListeners_;
+  KeyListener keyGrab_;
   std::vector<std::pair<int, std::function<void()>>> frameListeners_;
   std::vector<std::pair<int, std::function<void()>>> pollers_;
   int nextHandle_ = 1;

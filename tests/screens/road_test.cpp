@@ -33,6 +33,8 @@ TEST(Road, FromTheSplashThroughTheMenusToLevelOneAndFromItsEndPanelBackToTheMain
   d.run("advance 5000");
   ASSERT_TRUE(shows(g.mainscreen()));
   d.run("advance 1000");
+  // The main menu has readied an interstitial for the level start.
+  EXPECT_EQ(d.run("ads")["adkeys"]["interstitial_state"], "loaded");
 
   d.run("tap 160 320");  // Play
   d.run("advance 500");
@@ -63,7 +65,18 @@ TEST(Road, FromTheSplashThroughTheMenusToLevelOneAndFromItsEndPanelBackToTheMain
   EXPECT_EQ(status["levelmode"], "3");
   EXPECT_EQ(status["status"], "playing");
   game::Level& level = g.level();
-  d.run("advance 600");
+  // The main menu had the interstitial loaded: the level start shows its card over the
+  // objective panel, and a tap on the card's close control closes it.
+  nlohmann::json ads = d.run("ads");
+  EXPECT_EQ(ads["adkeys"]["interstitial_state"], "visible");
+  ASSERT_TRUE(ads["network"]["card"].get<bool>());
+  const nlohmann::json adclose = ads["network"]["close"];
+  d.run("tap " + std::to_string(adclose[0].get<float>()) + " " + std::to_string(adclose[1].get<float>()));
+  d.run("advance 100");
+  ads = d.run("ads");
+  EXPECT_FALSE(ads["network"]["card"].get<bool>());
+  EXPECT_EQ(ads["adkeys"]["interstitial_state"], "closed");
+  d.run("advance 500");
   const pf::DisplayObject* close = withid(level.objectivepanelgroup(), "objective_close");
   ASSERT_NE(close, nullptr);
   d.run("tap " + at(*close));

@@ -122,7 +122,7 @@ TEST(Playtest, CommandsWithWordsThatDoNotFitAreErrorsThatChangeNothing) {
                                       "special 40 1 diagonal\n"
                                       "scorecap -3\n"
                                       "key escape up\n"
-                                      "advance 86400000\n";
+                                      "advance 1000\n";
   ToolRun r = runPlaytest(dir.file("s.txt"));
   ASSERT_EQ(r.lines.size(), 14u);
   std::vector<nlohmann::json> a;

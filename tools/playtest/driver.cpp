@@ -5,20 +5,22 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/adlib.h"
 #include "app/gameconfig.h"
 #include "app/main.h"
+#include "app/xad.h"
 #include "level/level.h"
+#include "level/level_json.h"
 #include "level/levels.h"
 #include "level/modes.h"
+#include "level/particles.h"
+#include "level/sp_effects.h"
 #include "screens/about.h"
 #include "screens/choosemain.h"
 #include "screens/exitdialog.h"
 #include "screens/howto.h"
 #include "screens/levelchoose.h"
 #include "screens/mainscreen.h"
-#include "level/level_json.h"
-#include "level/particles.h"
-#include "level/sp_effects.h"
 
 namespace playtest {
 
@@ -326,6 +328,31 @@ void Driver::addBaseCommands() {
     if (code == "1" && direction == "horizontal") p.rotation = 90;
     return json{{"ok", true}};
   });
+  // The ad layer: AdKeys (the layer and every type) and what the ad network holds.
+  addCommand("ads", [this](std::istringstream&) { return adsjson(); });
+  // Scripts the ad network: loads fill or not, the load time, a type whose loads fail.
+  addCommand("adnet", [this](std::istringstream& a) {
+    std::string what;
+    a >> what;
+    pf::HouseAdSettings& s = game_->xad().networkSettings();
+    if (what == "fill") {
+      s.fill = true;
+      s.failing.clear();
+    } else if (what == "nofill") {
+      s.fill = false;
+    } else if (what == "delay") {
+      double ms = -1;
+      if (!(a >> ms) || ms < 0) return error("adnet delay needs MS >= 0");
+      s.loadDelayMs = ms;
+    } else if (what == "fail") {
+      std::string type;
+      if (!(a >> type)) return error("adnet fail needs TYPE");
+      s.failing.insert(type);
+    } else {
+      return error("adnet needs fill|nofill|delay MS|fail TYPE");
+    }
+    return adsjson();
+  });
   addCommand("quit", [this](std::istringstream&) {
     quit_ = true;
     return json{{"ok", true}};
@@ -343,6 +370,7 @@ const std::map<std::string, std::vector<std::string>>& argspecs() {
       {"status", {}},          {"board", {}},
       {"hud", {}},             {"hint", {}},
       {"reshuffle", {}},       {"quit", {}},
+      {"ads", {}},
       {"advance", {"ms"}},     {"idle", {"ms"}},
       {"tap", {"num", "num"}}, {"drag", {"num", "num", "num", "num", "ms?"}},
       {"key", {"word", "word"}}, {"shot", {"word"}},
@@ -391,6 +419,40 @@ std::string checkwords(const std::string& cmd, const std::vector<std::string>& s
 }
 
 }  // namespace
+
+json Driver::adsjson() {
+  const game::AdKeys& k = game_->gameconfig().getAppConfig().adkeys;
+  game::Xad& xad = game_->xad();
+  const pf::HouseAdSettings& s = xad.networkSettings();
+  json net = {{"made", false},
+              {"settings",
+               {{"initdelay", s.initDelayMs}, {"loaddelay", s.loadDelayMs}, {"fill", s.fill}, {"failing", s.failing}}}};
+  if (const pf::HouseAdNetwork* n = xad.network()) {
+    auto centre = [](const pf::DisplayObject* o) -> json {
+      if (!o) return nullptr;
+      const pf::Bounds b = o->contentBounds();
+      return json::array({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
+    };
+    net["made"] = true;
+    net["initialised"] = n->initialised();
+    net["loaded"] = n->loaded();
+    net["pendingloads"] = n->pendingLoads();
+    net["card"] = n->card() != nullptr;
+    net["close"] = centre(n->closeControl());
+    net["banner"] = centre(n->banner());
+    net["requests"] = n->calls().size();
+  }
+  return json{{"provider", xad.provider()},
+              {"adkeys",
+               {{"state", k.state},
+                {"adtoshow", k.adtoshow},
+                {"banner_state", k.banner_state},
+                {"interstitial_state", k.interstitial_state},
+                {"rewardedVideo_state", k.rewardedVideo_state},
+                {"rewardedInterstitial_state", k.rewardedInterstitial_state},
+                {"appOpen_state", k.appOpen_state}}},
+              {"network", net}};
+}
 
 json Driver::run(const std::string& line) {
   std::istringstream in(line);

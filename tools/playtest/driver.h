@@ -45,6 +45,7 @@ class Driver {
   void addBaseCommands();
   // Tears down the splash and whatever menu or dialog shows, as leaving for a level does.
   void leaveMenus();
+  nlohmann::json adsjson();
   std::string docs_;
   bool ownDocs_ = false;
   bool quit_ = false;
