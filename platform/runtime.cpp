@@ -373,6 +373,11 @@ void Runtime::dispatchTouch(const PendingTouch& pt) {
 }
 
 void Runtime::dispatchKey(const KeyEvent& e) {
+  if (keyGrab_) {
+    auto grab = keyGrab_;  // the listener may release the grab
+    grab(e);
+    return;
+  }
   bool handled = false;
   auto snapshot = keyListeners_;
   for (auto& [h, fn] : snapshot) {

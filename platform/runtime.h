@@ -100,6 +100,9 @@ class Runtime {
   // --- input ---
   int addKeyListener(KeyListener fn);
   void removeKeyListener(int handle);
+  // While set, every key event goes to this one listener only (an open alert owns the keys,
+  // as a device's alert does) and the platform's own action does not run. Empty releases.
+  void grabKeys(KeyListener fn) { keyGrab_ = std::move(fn); }
   std::size_t keyListenerCount() const { return keyListeners_.size(); }
   int addFrameListener(std::function<void()> fn);
   void removeFrameListener(int handle);
@@ -183,6 +186,7 @@ class Runtime {
   std::uint64_t timerSerial_ = 0;
 
   std::vector<std::pair<int, KeyListener>> keyListeners_;
+  KeyListener keyGrab_;
   std::vector<std::pair<int, std::function<void()>>> frameListeners_;
   std::vector<std::pair<int, std::function<void()>>> pollers_;
   int nextHandle_ = 1;
