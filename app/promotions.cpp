@@ -298,6 +298,7 @@ void Promotions::buildtext(pf::Group& promote, const Promotion& p) {
 
   constexpr float kPitchWidth = 130, kPitchHeight = 59;
   auto& pitch = promote.add<pf::Text>(p.pitch, font, 14, kPitchWidth, kPitchHeight, pf::Text::Align::Center);
+  pitch.x = 10;  // clear of the ribbon over the left part
   pitch.y = bartop + kBarHeight + kPitchHeight / 2;
   pitch.setFillColor(0.12f, 0.08f, 0.18f);
 }

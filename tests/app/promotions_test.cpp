@@ -42,6 +42,12 @@ ordered_json entry() {
                       {"nag_version_update", "F"},
                       {"update_txt", " Thanks!"}};
 }
+// The entry with some values changed.
+ordered_json entry(std::initializer_list<std::pair<const char*, ordered_json>> changes) {
+  ordered_json e = entry();
+  for (const auto& [k, v] : changes) e[k] = v;
+  return e;
+}
 std::string feedtext(const ordered_json& e) { return ordered_json{{kKey, e}}.dump(); }
 
 struct Feed : apptest::World {
@@ -102,12 +108,7 @@ TEST(Promotions, EveryFailureEndsWithItsCodeAndWritesNothing) {
     const char* code;
     bool imageRequested;
   };
-  auto withimage = [](std::string name) {
-    ordered_json e = entry();
-    e["show_image"] = "T";
-    e["image"] = name;
-    return e;
-  };
+  auto withimage = [](const std::string& name) { return entry({{"show_image", "T"}, {"image", name}}); };
   ordered_json noUpdate = entry();
   noUpdate.erase("update_txt");
   const std::string pngBytes = Feed().png();
@@ -172,6 +173,20 @@ TEST(Promotions, AServerThatNeverAnswersEndsInJsonNoGet) {
   EXPECT_EQ(w.promo().lastfailure(), "json_no_get");
 }
 
+// An answer larger than the network's limit is cut off as an error: an image past it fails.
+TEST(Promotions, AnOversizedImageIsAFailedDownload) {
+  Feed w;
+  const std::string png = w.png();
+  const std::string feed = feedtext(entry({{"show_image", "T"}}));
+  ASSERT_GT(png.size(), feed.size() + 100);
+  w.rt->network().settings.maxBodyBytes = feed.size() + 50;
+  w.server.route(kFeedPath, {200, feed});
+  w.server.route("/promote/promo.png", {200, png});
+  w.fetch();
+  EXPECT_EQ(w.promo().lastfailure(), "not_imged");
+  EXPECT_FALSE(w.docsHas("promo.png"));
+}
+
 TEST(Promotions, ARefusedConnectionEndsInJsonNoGet) {
   Feed w;
   w.ps().url = "http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/promote/";
@@ -181,9 +196,8 @@ TEST(Promotions, ARefusedConnectionEndsInJsonNoGet) {
 
 TEST(Promotions, ASuccessHoldsTheFeedAndWritesTheImageWhole) {
   Feed w;
-  ordered_json e = entry();
-  e["show_image"] = "T";
-  e["image"] = "promo one.png";  // the name goes into the address encoded
+  // The name goes into the address encoded.
+  const ordered_json e = entry({{"show_image", "T"}, {"image", "promo one.png"}});
   w.server.route(kFeedPath, {200, feedtext(e)});
   w.server.route("/promote/promo%20one.png", {200, w.png()});
   w.ps().promotionerror = "T";
@@ -222,9 +236,7 @@ TEST(Promotions, ASuccessHoldsTheFeedAndWritesTheImageWhole) {
 // fetch; the tile needs its image, so none is built meanwhile.
 TEST(Promotions, AMissingImageFailsAndTheNextMenuFetchesAgain) {
   Feed w;
-  ordered_json e = entry();
-  e["show_image"] = "T";
-  e["image"] = "fresh.png";
+  const ordered_json e = entry({{"show_image", "T"}, {"image", "fresh.png"}});
   w.server.route(kFeedPath, {200, feedtext(e)});
   w.fetch();
   EXPECT_EQ(w.promo().lastfailure(), "not_imged");
@@ -279,9 +291,7 @@ pf::Group* child(pf::Group* g, int n) { return static_cast<pf::Group*>(g->child(
 // opens the promoted app; without connectivity only the alert shows.
 TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
   Feed w;
-  ordered_json e = entry();
-  e["ribbon"] = "NEW";
-  e["store"] = "play store";
+  const ordered_json e = entry({{"ribbon", "NEW"}, {"store", "play store"}});
   w.server.route(kFeedPath, {200, feedtext(e)});
   w.fetch();
   pf::Group& parent = w.rt->stage().add<pf::Group>();
@@ -324,8 +334,7 @@ TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
 
 TEST(Promotions, TextTilesDifferInColourAndCloseAtOnce) {
   Feed w;
-  ordered_json e = entry();
-  e["ribbon"] = "sale";
+  const ordered_json e = entry({{"ribbon", "sale"}});
   w.server.route(kFeedPath, {200, feedtext(e)});
   w.fetch();
   pf::Group& parent = w.rt->stage().add<pf::Group>();
@@ -371,9 +380,7 @@ TEST(Promotions, VersionsCompareAsNumbers) {
 // link with "zune:reviewapp" turned into "zune:navigate".
 TEST(Promotions, TheUpdatePromptOffersTheStore) {
   Feed w;
-  ordered_json e = entry();
-  e["nag_version_update"] = "T";
-  e["appversion"] = 5.1;
+  const ordered_json e = entry({{"nag_version_update", "T"}, {"appversion", 5.1}});
   w.server.route(kFeedPath, {200, feedtext(e)});
   w.fetch();
   pf::System& sys = w.rt->system();
@@ -412,9 +419,7 @@ TEST(Promotions, TheUpdatePromptOffersTheStore) {
 // of its way, and the update prompt follows.
 TEST(Promotions, TheMainMenuPlacesTheTileAndOffersTheUpdate) {
   Feed w;
-  ordered_json e = entry();
-  e["nag_version_update"] = "T";
-  e["appversion"] = "5.1";
+  const ordered_json e = entry({{"nag_version_update", "T"}, {"appversion", "5.1"}});
   w.server.route(kFeedPath, {200, feedtext(e)});
   w.game->start();
   w.run(5100);  // the menu shows and starts the fetch
