@@ -112,7 +112,7 @@ TEST(Promotions, EveryFailureEndsWithItsCodeAndWritesNothing) {
   ordered_json noUpdate = entry();
   noUpdate.erase("update_txt");
   const std::string pngBytes = Feed().png();
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"feed 404", {404, "gone"}, {}, {}, "json_no_get", false},
       {"feed 503", {503, "busy"}, {}, {}, "json_no_get", false},
       {"server hangs up", {200, "", 0, true}, {}, {}, "json_no_get", false},
@@ -302,8 +302,11 @@ TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
   pf::Group* promote = child(tile, 1);
   EXPECT_EQ(promote->id, "promote");
   EXPECT_EQ(tile->child(2)->id, "closepromote");
-  for (auto& c : promote->children())
-    if (auto* img = dynamic_cast<pf::Image*>(c.get())) EXPECT_EQ(img->path.rfind("promote_", 0), std::string::npos);
+  for (auto& c : promote->children()) {
+    if (auto* img = dynamic_cast<pf::Image*>(c.get())) {
+      EXPECT_EQ(img->path.rfind("promote_", 0), std::string::npos);
+    }
+  }
 
   w.offline();
   promote->exec();
