@@ -107,23 +107,42 @@ void Promotions::initiate() {
   get(ps.url + ps.promotefile + ".txt", [this, report](const pf::NetworkEvent& e) { onfeed(e, report); });
 }
 
-void Promotions::onfeed(const pf::NetworkEvent& e, bool report) {
-  if (noanswer(e)) return fail(promofail::json_no_get, report);
+Promotions::FeedCheck Promotions::checkfeed(const pf::NetworkEvent& e, const std::string& key) {
+  FeedCheck c;
+  if (noanswer(e)) {
+    c.failure = promofail::json_no_get;
+    return c;
+  }
   auto feed = pf::decodeJson(e.response);
-  if (!feed) return fail(promofail::cant_decode, report);
-  const std::string& key = game_.gameconfig().getAppConfig().promotions.key;
-  if (!feed->is_object() || !feed->contains(key)) return fail(promofail::no_promo, report);
+  if (!feed) {
+    c.failure = promofail::cant_decode;
+    return c;
+  }
+  if (!feed->is_object() || !feed->contains(key)) {
+    c.failure = promofail::no_promo;
+    return c;
+  }
   const pf::OrderedJson& entry = feed->at(key);
-  if (!entry.is_object()) return fail(promofail::not_tbled, report);
-  for (const char* k : Promotion::kKeys)
-    if (!entry.contains(k)) return fail(promofail::not_tbled, report);
+  const bool complete = entry.is_object() && std::all_of(Promotion::kKeys.begin(), Promotion::kKeys.end(),
+                                                         [&](const char* k) { return entry.contains(k); });
+  if (!complete) {
+    c.failure = promofail::not_tbled;
+    return c;
+  }
+  c.promotion = Promotion::from(entry);
+  c.feed = std::move(*feed);
+  return c;
+}
 
-  const Promotion p = Promotion::from(entry);
-  if (p.show_image != flag::T) return succeed(std::move(*feed));
+void Promotions::onfeed(const pf::NetworkEvent& e, bool report) {
+  FeedCheck c = checkfeed(e, game_.gameconfig().getAppConfig().promotions.key);
+  if (c.failure) return fail(c.failure, report);
+  const Promotion& p = c.promotion;
+  if (p.show_image != flag::T) return succeed(std::move(c.feed));
   // The name comes from outside: it is only ever a plain image file of the documents folder.
   if (!imagenameok(p.image)) return fail(promofail::not_imged, report);
   const std::string url = game_.gameconfig().getAppConfig().promotions.url + pf::percentEncode(p.image);
-  get(url, [this, name = p.image, feed = std::move(*feed), report](const pf::NetworkEvent& img) mutable {
+  get(url, [this, name = p.image, feed = std::move(c.feed), report](const pf::NetworkEvent& img) mutable {
     onimage(img, name, std::move(feed), report);
   });
 }

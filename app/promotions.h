@@ -86,6 +86,15 @@ class Promotions {
   // Both read as numbers and the app's is the smaller.
   static bool newerversion(const std::string& app, const std::string& feed);
 
+  // The feed's answer checked for this app's key: the failure code, or nothing with the
+  // decoded feed and this app's entry.
+  struct FeedCheck {
+    const char* failure = nullptr;
+    pf::OrderedJson feed;
+    Promotion promotion;
+  };
+  static FeedCheck checkfeed(const pf::NetworkEvent& e, const std::string& key);
+
  private:
   void onfeed(const pf::NetworkEvent& e, bool report);
   void onimage(const pf::NetworkEvent& e, const std::string& name, pf::OrderedJson feed, bool report);

@@ -162,6 +162,40 @@ TEST(Promotions, EveryFailureEndsWithItsCodeAndWritesNothing) {
   }
 }
 
+// Damaged feeds (bytes changed, dropped or cut off, seeded): each is taken whole or fails with
+// one of the feed's codes, and a taken one always holds every key.
+TEST(Promotions, DamagedFeedsEndInACodeOrAWholeEntry) {
+  const std::string good = feedtext(entry());
+  pf::Random random(2027);
+  const std::string bytes = "{}[]\":,.0123456789TFtrue-nul \\\x00\xff\xc3";
+  int taken = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = good;
+    const int edits = random.random(4);
+    for (int k = 0; k < edits && !text.empty(); ++k) {
+      const std::size_t at = static_cast<std::size_t>(random.random(static_cast<int>(text.size()))) - 1;
+      switch (random.random(3)) {
+        case 1: text[at] = bytes[static_cast<std::size_t>(random.random(static_cast<int>(bytes.size()))) - 1]; break;
+        case 2: text.erase(at, 1); break;
+        default: text.resize(at); break;
+      }
+    }
+    pf::NetworkEvent e;
+    e.status = 200;
+    e.response = text;
+    auto c = game::Promotions::checkfeed(e, kKey);
+    if (!c.failure) {
+      ++taken;
+      for (const char* k : game::Promotion::kKeys) ASSERT_TRUE(c.feed.at(kKey).contains(k)) << text;
+      continue;
+    }
+    const std::string code = c.failure;
+    EXPECT_TRUE(code == "cant_decode" || code == "no_promo" || code == "not_tbled") << code << " for " << text;
+  }
+  EXPECT_GT(taken, 0);
+  EXPECT_LT(taken, 3000);
+}
+
 TEST(Promotions, AServerThatNeverAnswersEndsInJsonNoGet) {
   Feed w;
   w.rt->network().settings.connectTimeoutMs = 300;
