@@ -37,6 +37,7 @@ inline constexpr const char* site = "http://www.quorvane.com";  // the feed and 
 inline constexpr const char* webaddress = "QUORVANE.COM";  // as the splash and About show it
 inline constexpr const char* email = "SUPPORT@QUORVANE.COM";
 inline constexpr const char* publisher = "QUORVANE";
+inline constexpr const char* name = "Quorvane";  // as About's lines spell it
 inline constexpr const char* packageid = "com.quorvane.pirrowen2";
 inline constexpr const char* motto = "Orrinwake in his secret laboratory.";
 inline constexpr const char* fbappid = "284610937752196";
@@ -101,6 +102,7 @@ struct AdKeys {
 struct AppConfig {
   std::string appversion = "5.0";
   std::string title = "PIRROWEN 2";
+  std::string company = maker::name;  // About's maker line
   std::string url = maker::webaddress;
   std::string email = maker::email;
   std::string fbid = maker::fbappid;

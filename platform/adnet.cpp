@@ -36,7 +36,7 @@ HouseAdNetwork::HouseAdNetwork(Runtime& rt, HouseAdContent content, HouseAdSetti
 HouseAdNetwork::~HouseAdNetwork() {
   alive_.reset();
   timers_.cancelAll();
-  if (grabbingKeys_) rt_.releaseKeyGrab();
+  if (keyGrab_) rt_.releaseKeys(keyGrab_);
   if (frameListener_ != 0) rt_.removeFrameListener(frameListener_);
   if (layer_) layer_->removeSelf();
 }
@@ -152,8 +152,8 @@ void HouseAdNetwork::buildCard() {
   card.touch = [this, alive](const TouchEvent& e) { return !alive.expired() && onCardTouch(e); };
   close.touch = [this, alive](const TouchEvent& e) { return !alive.expired() && onCloseTouch(e); };
   // Every key is the card's while it shows; the back key closes it.
-  grabbingKeys_ = true;
-  rt_.setKeyGrab([this, alive](const KeyEvent& e) {
+  if (keyGrab_) rt_.releaseKeys(keyGrab_);
+  keyGrab_ = rt_.grabKeys([this, alive](const KeyEvent& e) {
     if (!alive.expired() && e.keyName == "back" && e.phase == "up") closeCard();
     return true;
   });
@@ -161,8 +161,8 @@ void HouseAdNetwork::buildCard() {
 
 void HouseAdNetwork::closeCard() {
   if (!card_) return;
-  if (grabbingKeys_) rt_.releaseKeyGrab();
-  grabbingKeys_ = false;
+  if (keyGrab_) rt_.releaseKeys(keyGrab_);
+  keyGrab_ = 0;
   rt_.setFocus(nullptr);
   card_->removeSelf();
   card_.reset();

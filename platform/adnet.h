@@ -125,7 +125,7 @@ class HouseAdNetwork : public AdNetwork {
   Ref<Group> layer_, card_, banner_;
   Ref<DisplayObject> close_;
   int frameListener_ = 0;
-  bool grabbingKeys_ = false;
+  int keyGrab_ = 0;  // the runtime's key grab while the card shows
   // Timers and touch listeners outlive nothing: they check this before touching the network.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +164,16 @@ std::string defaultDocumentsDir() {
 bool isPlainName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool isImageData(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > 0x7fffffff) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return false;
+  SDL_Surface* s = IMG_Load_RW(rw, 1);
+  const bool ok = s && s->w > 0 && s->h > 0;
+  if (s) SDL_FreeSurface(s);
+  return ok;
 }
 
 }  // namespace pf

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -56,5 +57,8 @@ std::string defaultDocumentsDir();
 // True for a name that stays in its folder: not empty, no folder part, not "." or "..".
 // Names that come from outside (a feed, a server) are used only when this holds.
 bool isPlainName(const std::string& name);
+
+// True when the bytes decode as an image file (PNG, JPEG and the other kinds the display reads).
+bool isImageData(std::string_view bytes);
 
 }  // namespace pf

@@ -116,9 +116,18 @@ std::string urlHost(const std::string& url) {
   return host;
 }
 
+struct Body {
+  std::string text;
+  std::size_t limit = 0;
+};
+
+// Keeps what arrives; a body over its limit stops the transfer (the short count is an error).
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<Body*>(user);
+  const size_t n = size * count;
+  if (body->text.size() + n > body->limit) return 0;
+  body->text.append(data, n);
+  return n;
 }
 
 class CurlNetwork : public Network {
@@ -169,7 +178,7 @@ class CurlNetwork : public Network {
  private:
   struct Transfer {
     NetworkListener fn;
-    std::string body;
+    Body body;
     std::string saveAs;  // download: the documents file
   };
   using Done = std::pair<NetworkListener, NetworkEvent>;
@@ -177,7 +186,7 @@ class CurlNetwork : public Network {
   void start(const std::string& url, std::string saveAs, NetworkListener fn) {
     if (settings.loopbackOnly && !isLoopbackHost(urlHost(url))) return fail(std::move(fn), saveAs);
     CURL* easy = curl_easy_init();
-    auto t = std::make_unique<Transfer>(Transfer{std::move(fn), {}, std::move(saveAs)});
+    auto t = std::make_unique<Transfer>(Transfer{std::move(fn), {{}, settings.maxBodyBytes}, std::move(saveAs)});
     if (!easy) return fail(std::move(t->fn), t->saveAs);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -216,10 +225,10 @@ class CurlNetwork : public Network {
     event.isError = result != CURLE_OK;
     event.status = event.isError ? -1 : status;
     if (t.saveAs.empty()) {
-      event.response = std::move(t.body);
+      event.response = std::move(t.body.text);
     } else {
       event.response = t.saveAs;
-      if (!event.isError && status / 100 == 2 && !rt_.files().write(t.saveAs, t.body)) event.isError = true;
+      if (!event.isError && status / 100 == 2 && !rt_.files().write(t.saveAs, t.body.text)) event.isError = true;
     }
     return {std::move(t.fn), std::move(event)};
   }

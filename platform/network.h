@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct NetworkSettings {
   int probeTimeoutMs = 3000;
   long connectTimeoutMs = 10000;
   long totalTimeoutMs = 30000;
+  // A reply's body beyond this ends the transfer as an error: outside servers cannot fill memory.
+  std::size_t maxBodyBytes = 16u << 20;
   // The maker's web site that the game's feed and log addresses start with (the game
   // fills it in; tests point it, like the probe, at loopback).
   std::string siteBase;

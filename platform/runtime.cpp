@@ -136,7 +136,7 @@ Runtime::~Runtime() {
   transitions_.clear();
   timers_.clear();
   keyListeners_.clear();
-  keyGrab_ = nullptr;
+  keyGrabs_.clear();
   frameListeners_.clear();
   pollers_.clear();
   posted_.clear();
@@ -403,9 +403,19 @@ void Runtime::dispatchTouch(const PendingTouch& pt) {
   if (ending) touchStart_.erase(pt.id);
 }
 
+int Runtime::grabKeys(KeyListener fn) {
+  const int handle = nextGrab_++;
+  keyGrabs_.emplace_back(handle, std::move(fn));
+  return handle;
+}
+
+void Runtime::releaseKeys(int handle) {
+  std::erase_if(keyGrabs_, [handle](const auto& g) { return g.first == handle; });
+}
+
 void Runtime::dispatchKey(const KeyEvent& e) {
-  if (keyGrab_) {
-    auto grab = keyGrab_;  // the grab may release itself
+  if (!keyGrabs_.empty()) {
+    auto grab = keyGrabs_.back().second;  // the grab may release itself
     grab(e);
     return;
   }

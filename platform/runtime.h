@@ -113,12 +113,13 @@ class Runtime {
   // --- input ---
   int addKeyListener(KeyListener fn);
   void removeKeyListener(int handle);
+  // Layers above the whole game (an open alert, a full-screen ad) own the keys, as a device's
+  // alert does: while any grab is held, every key event goes to the newest one alone and the
+  // platform's own action does not run. The handle releases that grab, whichever is newest.
+  int grabKeys(KeyListener fn);
+  void releaseKeys(int handle);
+  bool keyGrabbed() const { return !keyGrabs_.empty(); }
   std::size_t keyListenerCount() const { return keyListeners_.size(); }
-  // A layer above the whole game (a full-screen ad) takes the keys: while a grab is set,
-  // every key event goes to it alone and the platform's own action never runs.
-  void setKeyGrab(KeyListener fn) { keyGrab_ = std::move(fn); }
-  void releaseKeyGrab() { keyGrab_ = nullptr; }
-  bool keyGrabbed() const { return static_cast<bool>(keyGrab_); }
   int addFrameListener(std::function<void()> fn);
   void removeFrameListener(int handle);
   // Gives the rest of a touch to one object (nullptr releases it).
@@ -201,7 +202,8 @@ class Runtime {
   std::uint64_t timerSerial_ = 0;
 
   std::vector<std::pair<int, KeyListener>> keyListeners_;
-  KeyListener keyGrab_;
+  std::vector<std::pair<int, KeyListener>> keyGrabs_;  // oldest first
+  int nextGrab_ = 1;
   std::vector<std::pair<int, std::function<void()>>> frameListeners_;
   std::vector<std::pair<int, std::function<void()>>> pollers_;
   int nextHandle_ = 1;

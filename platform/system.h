@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+
 namespace pf {
 
 class Runtime;
@@ -15,6 +17,7 @@ struct AlertRecord {
   std::vector<std::string> buttons;
   std::function<void(int index)> listener;  // 1-based button index
   bool answered = false;
+  Ref<Group> card;  // the alert as it is drawn, while it is open
 };
 
 struct StorePopupRecord {
@@ -35,15 +38,25 @@ class System {
   // Opens a link in the host's browser (never through a shell). Every link is recorded;
   // headless nothing opens and the result is `openURLResult`.
   bool openURL(const std::string& url);
-  // A native alert; the listener gets the 1-based index of the button pressed. With a window
-  // it is an SDL message box and the listener runs on the loop in the next frame; headless
-  // it is only recorded, and a test presses a button with answerAlert.
+  // A native alert; the listener gets the 1-based index of the button pressed. It is drawn in
+  // the game's own window as a modal card over everything (the loop, its timers and
+  // animations run on behind it): the title, the message wrapped to the card and the buttons,
+  // answered by a tap on a button or by the back key (the last button). While one is open it
+  // takes every touch and every key. Headless it is only recorded unless `drawAlerts` is set;
+  // either way answerAlert presses a button.
   void showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                  std::function<void(int)> listener = {});
   // The native app-rating or app-store popup (recorded; there is no store on the desktop).
   void showStorePopup(const std::string& kind, std::map<std::string, std::string> options,
                       std::vector<std::string> supportedAndroidStores);
   void exitApp();
+
+  // With a window alerts are drawn; headless only when this is set (the playtest does).
+  bool drawAlerts = false;
+  // The alert cards' font (empty: the interface font).
+  std::string alertFont;
+  // The open alert that a press goes to (the latest), or nullptr.
+  const AlertRecord* openAlert() const;
 
   // Headless records.
   bool openURLResult = true;
@@ -55,7 +68,12 @@ class System {
 
  private:
   void answer(AlertRecord& alert, int index);
+  void drawcard(std::size_t index);
+  // Keeps the open cards over everything and the keys with them.
+  void guard();
   Runtime& rt_;
+  int keeper_ = 0;  // the frame listener that keeps the cards on top
+  int keyGrab_ = 0;  // the runtime's key grab while a card is drawn
   std::string model_;
 };
 

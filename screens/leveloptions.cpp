@@ -202,15 +202,7 @@ bool Leveloptions::ontouch(const pf::TouchEvent& e) {
   return true;
 }
 
-void Leveloptions::rate() {
-  if (!online(kNoLinkRate)) return;
-  const AppConfig& c = cfg();
-  pf::System& sys = rt().system();
-  if (c.runningasNook == flag::T)
-    sys.showStorePopup("rateApp", c.options.ids(), c.options.supportedAndroidStores);
-  else
-    sys.openURL(c.rateurl);
-}
+void Leveloptions::rate() { ratelink(kNoLinkRate); }
 
 namespace {
 

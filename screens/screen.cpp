@@ -87,6 +87,17 @@ void Screen::leave(pf::DisplayObject& obj, float x, double ms, std::function<voi
   });
 }
 
+void Screen::leavevertically(pf::DisplayObject& obj, float y, double ms, std::function<void()> next) {
+  pf::Tween tw;
+  tw.y = y;
+  tw.time = ms;
+  tw.onComplete = [this, next = std::move(next)] {
+    free();
+    if (next) next();
+  };
+  tween(obj, std::move(tw));
+}
+
 bool Screen::pressed(const pf::TouchEvent& e, float grow, bool front, bool click) {
   pf::DisplayObject* o = e.target;
   if (!o) return false;
@@ -121,6 +132,16 @@ void Screen::openlink(const std::string& url, const std::string& fallback, const
   if (!online(message)) return;
   pf::System& sys = rt().system();
   if (!sys.openURL(url) && !fallback.empty()) sys.openURL(fallback);
+}
+
+void Screen::ratelink(const std::string& message) {
+  if (!online(message)) return;
+  const AppConfig& c = cfg();
+  pf::System& sys = rt().system();
+  if (c.runningasNook == flag::T)
+    sys.showStorePopup("rateApp", c.options.ids(), c.options.supportedAndroidStores);
+  else
+    sys.openURL(c.rateurl);
 }
 
 void Screen::raisemodals() {

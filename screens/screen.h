@@ -72,6 +72,8 @@ class Screen {
   // Leaves the screen: obj slides to x; when it arrives the screen is freed and `next` runs.
   // `free` cancels a second slide started meanwhile, so the first one's action wins.
   void leave(pf::DisplayObject& obj, float x, double ms, std::function<void()> next);
+  // The same, up or down: obj slides to y.
+  void leavevertically(pf::DisplayObject& obj, float y, double ms, std::function<void()> next);
 
   // The press rule of the controls. "began": the control is brought to the front of its
   // group when asked, takes the touch focus and grows; "ended": the click (unless the
@@ -84,6 +86,9 @@ class Screen {
   bool online(const std::string& message);
   // Opens a link once the probe answers, the fallback when the first cannot be opened.
   void openlink(const std::string& url, const std::string& fallback, const std::string& message);
+  // The rating link: once the probe answers, the native rating popup when running as a Nook
+  // app, else the rating link.
+  void ratelink(const std::string& message);
 
   // A modal dialog left open under what this screen has just built comes to the front.
   void raisemodals();

@@ -235,6 +235,44 @@ TEST(Keys, UnhandledBackKeyEndsTheApp) {
   EXPECT_TRUE(rt->exitRequested());
 }
 
+// Layers over the game grab the keys: the newest grab alone hears them, releasing it gives them
+// back to the one under it, and releasing an older one leaves the newest in charge.
+TEST(Keys, TheNewestGrabAloneHearsTheKeys) {
+  Headless rt;
+  std::string heard;
+  rt->addKeyListener([&](const pf::KeyEvent&) {
+    heard += "L";
+    return false;
+  });
+  const int card = rt->grabKeys([&](const pf::KeyEvent&) {
+    heard += "C";
+    return true;
+  });
+  const int alert = rt->grabKeys([&](const pf::KeyEvent&) {
+    heard += "A";
+    return true;
+  });
+  auto press = [&] {
+    rt->injectKey("back", "up");
+    rt->step();
+  };
+  press();
+  rt->releaseKeys(alert);
+  press();
+  const int again = rt->grabKeys([&](const pf::KeyEvent&) {
+    heard += "B";
+    return true;
+  });
+  rt->releaseKeys(card);
+  press();
+  rt->releaseKeys(again);
+  EXPECT_FALSE(rt->keyGrabbed());
+  EXPECT_FALSE(rt->exitRequested());  // no grabbed key reached the platform's own action
+  rt->injectKey("back", "down");
+  rt->step();
+  EXPECT_EQ(heard, "ACBL");
+}
+
 TEST(FrameListeners, RunEveryFrameAfterTimersAndTransitions) {
   Headless rt;
   auto& r = rt->stage().add<pf::Rect>(1, 1);

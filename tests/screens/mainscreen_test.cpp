@@ -83,6 +83,7 @@ TEST(Mainscreen, PressGrowsTheControlAndReleaseClicksAndActs) {
   EXPECT_EQ(w.rt->focus(), nullptr);
   EXPECT_EQ(w.clicks(), clicks + 1);
   EXPECT_EQ(w.plays("plank"), planks + 1);
+  w.key("back");  // About opened over the menu: closed again
   w.tap(w.onMenu("howto"));
   EXPECT_EQ(w.clicks(), clicks + 2);
   EXPECT_EQ(w.plays("plank"), planks + 2);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -46,6 +47,7 @@ struct Reply {
   std::string body;
   int delayMs = 0;      // wait this long before answering
   bool hangUp = false;  // read the request, then close without a word
+  int cutAfter = -1;    // >= 0: announce the whole body but send only this many bytes of it
 };
 
 class LoopbackHttpServer {
@@ -129,6 +131,7 @@ class LoopbackHttpServer {
       std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: text/plain\r\n" +
                         "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
                         reply.body;
+      if (reply.cutAfter >= 0) out.resize(out.size() - reply.body.size() + std::min<std::size_t>(reply.body.size(), static_cast<std::size_t>(reply.cutAfter)));
       ::send(client, out.data(), out.size(), MSG_NOSIGNAL);
     }
     ::close(client);

@@ -1,13 +1,16 @@
 #include "tools/playtest/driver.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/adlib.h"
 #include "app/gameconfig.h"
 #include "app/main.h"
+#include "app/promotions.h"
 #include "app/xad.h"
 #include "level/level.h"
 #include "level/level_json.h"
@@ -15,6 +18,8 @@
 #include "level/modes.h"
 #include "level/particles.h"
 #include "level/sp_effects.h"
+#include "platform/network.h"
+#include "platform/system.h"
 #include "screens/about.h"
 #include "screens/choosemain.h"
 #include "screens/exitdialog.h"
@@ -94,6 +99,8 @@ Driver::Driver(DriverOptions opts) {
   ro.model = opts.model;
   ro.seed = opts.seed;
   rt_ = std::make_unique<pf::Runtime>(ro);
+  // Alerts are drawn as the window draws them, so that a script sees and answers them.
+  rt_->system().drawAlerts = true;
   game_ = std::make_unique<game::Game>(*rt_);
   addBaseCommands();
 }
@@ -353,6 +360,73 @@ void Driver::addBaseCommands() {
     }
     return adsjson();
   });
+  // The promotions feed at a server of the caller's (the connectivity probe goes there too).
+  addCommand("feed", [this](std::istringstream& a) {
+    std::string url;
+    if (!(a >> url)) return error("feed needs URL");
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return error("feed needs an http://HOST:PORT/ URL");
+    const auto path = url.find('/', scheme + 3);
+    const std::string site = url.substr(0, path);
+    std::string hostport = site.substr(scheme + 3);
+    int port = url.compare(0, 5, "https") == 0 ? 443 : 80;
+    if (auto colon = hostport.rfind(':'); colon != std::string::npos && hostport.find(']', colon) == std::string::npos) {
+      try {
+        port = std::stoi(hostport.substr(colon + 1));
+      } catch (const std::exception&) {
+        return error("feed: bad port in " + url);
+      }
+      hostport.resize(colon);
+    }
+    if (url.back() != '/') url += '/';
+    game::PromotionSettings& ps = game_->gameconfig().getAppConfig().promotions;
+    ps.url = url;
+    ps.log_pr = site + "/asp/logpr.asp?";
+    ps.log_error = site + "/asp/logerr.asp?";
+    pf::NetworkSettings& ns = rt_->network().settings;
+    ns.probeHost = hostport;
+    ns.probePort = port;
+    return json{{"ok", true}, {"url", ps.url}};
+  });
+  addCommand("promo", [this](std::istringstream&) {
+    const game::PromotionSettings& ps = game_->gameconfig().getAppConfig().promotions;
+    json settings{{"url", ps.url},           {"key", ps.key},
+                  {"gotpromotion", ps.gotpromotion}, {"initiating", ps.initiating},
+                  {"promotefile", ps.promotefile},   {"promotionerror", ps.promotionerror},
+                  {"logerror", ps.logerror},         {"log_pr", ps.log_pr},
+                  {"log_error", ps.log_error}};
+    const auto& feed = game_->gameconfig().returnPromotion();
+    json entry = feed.is_object() && feed.contains(ps.key) ? json::parse(feed.at(ps.key).dump()) : json();
+    return json{{"promotions", settings}, {"entry", entry}, {"failure", game_->promotions().lastfailure()}};
+  });
+  // Runs frames until no request is under way (at most MAXMS of real time).
+  addCommand("netwait", [this](std::istringstream& a) {
+    double maxms = 3000;
+    a >> maxms;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(maxms));
+    int frames = 0;
+    while (rt_->network().pending() > 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      rt_->step();
+      ++frames;
+    }
+    return json{{"ok", rt_->network().pending() == 0}, {"frames", frames}, {"now", rt_->now()}};
+  });
+  addCommand("alert", [this](std::istringstream&) {
+    const pf::AlertRecord* open = rt_->system().openAlert();
+    if (!open) return json{{"alert", nullptr}};
+    return json{{"alert", {{"title", open->title}, {"message", open->message}, {"buttons", open->buttons}}}};
+  });
+  addCommand("answer", [this](std::istringstream& a) {
+    int n = 0;
+    if (!(a >> n) || n < 1) return error("answer needs N >= 1");
+    const pf::AlertRecord* open = rt_->system().openAlert();
+    if (!open) return error("no alert is open");
+    if (n > static_cast<int>(open->buttons.size())) return error("the alert has no button " + std::to_string(n));
+    rt_->system().answerAlert(n);
+    rt_->step();
+    return json{{"ok", true}};
+  });
   addCommand("quit", [this](std::istringstream&) {
     quit_ = true;
     return json{{"ok", true}};
@@ -370,7 +444,9 @@ const std::map<std::string, std::vector<std::string>>& argspecs() {
       {"status", {}},          {"board", {}},
       {"hud", {}},             {"hint", {}},
       {"reshuffle", {}},       {"quit", {}},
-      {"ads", {}},
+      {"ads", {}},             {"promo", {}},
+      {"alert", {}},           {"answer", {"int"}},
+      {"feed", {"word"}},      {"netwait", {"ms?"}},
       {"advance", {"ms"}},     {"idle", {"ms"}},
       {"tap", {"num", "num"}}, {"drag", {"num", "num", "num", "num", "ms?"}},
       {"key", {"word", "word"}}, {"shot", {"word"}},
