@@ -91,6 +91,7 @@ void Level::removalstages(CandyPiece& p, int n, HoldRef h) {
     removalfinal(p, n, h);
     return;
   }
+  if (variant_.bellforblue && p.wastypeid == "e") sound.bell();
   if (net) {
     p.toFront();
     pf::Tween grow;
