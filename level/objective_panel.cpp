@@ -150,7 +150,10 @@ void Level::closeobjectives() {
     pf::Group* p = ref.get();
     if (!p) return;
     game_.keysound().levelintro();
-    if (!variant_.introvoice.empty()) game_.voicecaption().say(variant_.introvoice);
+    if (!variant_.introvoice.empty()) {
+      saidvoices_.push_back(variant_.introvoice);
+      game_.voicecaption().say(variant_.introvoice);
+    }
     pf::Tween fall;
     fall.time = 300;
     fall.y = 800;
