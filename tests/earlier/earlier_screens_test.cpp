@@ -495,3 +495,23 @@ TEST(EarlierScreens, TheEndPanelsLeaveTheDynamiteTickingOnTheEarlierScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EarlierScreens, TheStatisticsBlockListsScoreMovesAndTimeWithWhatIsLeft) {
+  PlayWorld w(5, 7, game::levelscreen::copy);
+  game::LevelStatus& s = w.status();
+  s.score = 12345;
+  s.moves = 3;
+  s.elapsed = 65;
+  w.level().currentlevel().scorecap = 20000;
+  w.level().currentlevel().movesleft = 7;
+  w.level().currentlevel().expires = 30;
+  const std::string rule(25, '-');
+  EXPECT_EQ(w.level().levelstatistics(), "LEVEL STATISTICS \n" + rule +
+                                             "\nSCORE : 12,345 cap 20,000\nMOVES : 3 left 7\nTIME : " +
+                                             game::Gameconfig::FormatTime(65) + " left " +
+                                             game::Gameconfig::FormatTime(30) + "\n" + rule);
+}
+
+}  // namespace
