@@ -3,6 +3,7 @@
 // whose landings start the next pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -193,6 +194,25 @@ void pass(PlayWorld& w) {
   w.level().matchpass(false);
 }
 
+// The pieces on the board at one moment, held by weak references: a piece removed since then
+// no longer counts, so a new piece made where an old one was freed is never taken for it.
+struct PiecesThen {
+  std::vector<pf::Ref<game::CandyPiece>> refs;
+  bool hadempty = false;
+  explicit PiecesThen(game::CellList& cells) {
+    for (game::BoardCell& c : cells) {
+      if (c.candy.get())
+        refs.push_back(c.candy);
+      else
+        hadempty = true;
+    }
+  }
+  bool has(const game::CandyPiece* p) const {
+    if (!p) return hadempty;
+    return std::any_of(refs.begin(), refs.end(), [p](const pf::Ref<game::CandyPiece>& r) { return r.get() == p; });
+  }
+};
+
 TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   PlayWorld w;
   w.line(3, 5, 3, "d", true);     // plain: three cells
@@ -209,8 +229,7 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   EXPECT_EQ(w.cell(w.at(5, 3)).special, "1");
   EXPECT_EQ(w.plays("netout2"), 1);
 
-  std::set<game::CandyPiece*> old;
-  for (game::BoardCell& c : w.level().cells()) old.insert(c.candy.get());
+  const PiecesThen old(w.level().cells());
   // The net and the birth report themselves before the refill starts.
   while (!s.cascading && w.rt->now() < 3000) w.rt->step();
   ASSERT_TRUE(s.cascading);
@@ -223,7 +242,7 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   EXPECT_EQ(w.cell(w.at(6, 8)).candy.get(), &netted);
   std::vector<pf::Ref<game::CandyPiece>> fresh;
   for (game::BoardCell& c : w.level().cells())
-    if (!old.count(c.candy.get())) fresh.push_back(c.candy);
+    if (!old.has(c.candy.get())) fresh.push_back(c.candy);
   EXPECT_EQ(fresh.size(), 9u);  // only these report a landing
 
   // A new piece at rest has landed (one that the pass at the last landing takes at once has too).
@@ -264,8 +283,7 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
       {w.at(1, 3), pieceat(1, 6)}, {w.at(1, 4), pieceat(1, 7)},  {w.at(1, 5), pieceat(1, 8)},
       {w.at(1, 6), pieceat(1, 9)}, {w.at(1, 1), pieceat(1, 1)},  {w.at(1, 10), pieceat(1, 10)},
   };
-  std::set<game::CandyPiece*> old;
-  for (game::BoardCell& c : w.level().cells()) old.insert(c.candy.get());
+  const PiecesThen old(w.level().cells());
   pass(w);
   EXPECT_EQ(w.status().cascadecount, 6);
   while (!w.status().cascading && w.rt->now() < 3000) w.rt->step();
@@ -275,7 +293,7 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
     EXPECT_EQ(p->index, n) << "cell " << n;
   }
   for (int n : {w.at(3, 9), w.at(3, 10), w.at(3, 11), w.at(1, 7), w.at(1, 8), w.at(1, 9)})
-    EXPECT_FALSE(old.count(w.cell(n).candy.get())) << "cell " << n << " takes a new piece";
+    EXPECT_FALSE(old.has(w.cell(n).candy.get())) << "cell " << n << " takes a new piece";
   EXPECT_EQ(w.cell(w.at(3, 6)).ctypeid, "-");
   EXPECT_EQ(w.cell(w.at(1, 2)).ctypeid, "-");
   w.run(400);
