@@ -51,7 +51,7 @@ constexpr float kPromoteY = kWonButtonsY - 85;
 constexpr float kRowWidth = 260, kRowHeight = 25, kRowInset = 10;
 constexpr float kRateWidth = 265, kRateHeight = 25;
 constexpr int kTallySteps = 6;
-constexpr float kStatisticsY = 40;  // the debug statistics block, under the bonus rows
+constexpr float kStatisticsY = 95;  // the debug statistics block, under the bonus rows and the rate bar
 constexpr double kTallyMs = 300;
 
 // The celebration.
