@@ -8,6 +8,7 @@
 #include "app/promotions.h"
 #include "app/preloadassets.h"
 #include "app/main.h"
+#include "earlier/earlier_screens.h"
 #include "level/level.h"
 #include "level/levels.h"
 #include "level/animate.h"
@@ -34,6 +35,8 @@ Game::Game(pf::Runtime& rt) : rt_(rt) {
   preloadassets_ = std::make_unique<Preloadassets>(*this);
   main_ = std::make_unique<Main>(*this);
   level_ = std::make_unique<Level>(*this);
+  levelcopy_ = std::make_unique<Level>(*this, levelcopyvariant());
+  levelcopy2_ = std::make_unique<Level>(*this, levelcopy2variant());
   levels_ = std::make_unique<Levels>(*this);
   animate_ = std::make_unique<Animate>(*this);
   spEffects_ = std::make_unique<SpEffects>(*this);
@@ -62,6 +65,9 @@ Game::~Game() {
   spEffects_.reset();
   animate_.reset();
   levels_.reset();
+  running_ = nullptr;
+  levelcopy2_.reset();
+  levelcopy_.reset();
   level_.reset();
   main_.reset();
   preloadassets_.reset();
@@ -74,6 +80,18 @@ Game::~Game() {
 }
 
 void Game::start() { main().main(); }
+
+Level* Game::levelscreen(const std::string& name) {
+  if (name == levelscreen::live) return level_.get();
+  if (name == levelscreen::copy) return levelcopy_.get();
+  if (name == levelscreen::copy2) return levelcopy2_.get();
+  return nullptr;
+}
+
+void Game::levelstarting(Level& screen) {
+  if (running_ && running_ != &screen) running_->teardown();
+  running_ = &screen;
+}
 
 pf::RuntimeOptions defaultOptions(bool headless) {
   pf::RuntimeOptions o;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/runtime.h"
 
@@ -50,6 +51,15 @@ class Game {
   Preloadassets& preloadassets() { return *preloadassets_; }
   Main& main() { return *main_; }
   Level& level() { return *level_; }
+  // The two earlier level screens, "level - Copy" and "level - Copy (2)".
+  Level& levelcopy() { return *levelcopy_; }
+  Level& levelcopy2() { return *levelcopy2_; }
+  // One of the three level screens by its own name, or nullptr.
+  Level* levelscreen(const std::string& name);
+  // The level screen started last (the live one before any has started).
+  Level& runninglevel() { return running_ ? *running_ : *level_; }
+  // A level screen is starting: whichever other one runs is torn down first.
+  void levelstarting(Level& screen);
   Levels& levels() { return *levels_; }
   Animate& animate() { return *animate_; }
   SpEffects& spEffects() { return *spEffects_; }
@@ -74,6 +84,9 @@ class Game {
   std::unique_ptr<Preloadassets> preloadassets_;
   std::unique_ptr<Main> main_;
   std::unique_ptr<Level> level_;
+  std::unique_ptr<Level> levelcopy_;
+  std::unique_ptr<Level> levelcopy2_;
+  Level* running_ = nullptr;
   std::unique_ptr<Levels> levels_;
   std::unique_ptr<Animate> animate_;
   std::unique_ptr<SpEffects> spEffects_;

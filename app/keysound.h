@@ -82,13 +82,18 @@ class Keysound {
   void match();
   // The falcon's flight: always on channel 3, outside the budget.
   void parrotfly();
-  // Players without a clip: they play nothing and touch no channel.
-  void drums() {}
-  void bell() {}
-  void hoho() {}
-  void ghost() {}
-  void bloom() {}
-  void owl() {}
+  // Players without a clip: they play nothing and touch no channel; each only counts its calls.
+  void drums() { ++silentplays_["drums"]; }
+  void bell() { ++silentplays_["bell"]; }
+  void hoho() { ++silentplays_["hoho"]; }
+  void ghost() { ++silentplays_["ghost"]; }
+  void bloom() { ++silentplays_["bloom"]; }
+  void owl() { ++silentplays_["owl"]; }
+  // How often a player without a clip has been called.
+  int silentplays(const std::string& name) const {
+    auto it = silentplays_.find(name);
+    return it == silentplays_.end() ? 0 : it->second;
+  }
 
   // The clip that `match` plays for a `matchpitch` value.
   static std::string matchClip(int matchpitch);
@@ -103,6 +108,7 @@ class Keysound {
 
   Game& game_;
   std::map<std::string, pf::SoundHandle> clips_;
+  std::map<std::string, int> silentplays_;
   pf::SoundHandle ambience_;
   bool pitchRule_ = true;
   // Completion callbacks outlive nothing: they check this before touching the module.

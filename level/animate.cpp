@@ -705,7 +705,7 @@ void Animate::lightaroundbox(pf::Group& holder, BoardConfig& config) {
 }
 
 pf::Sprite& Animate::pirate(pf::Group& into, float w, float h) {
-  pf::Sprite& s = into.add<pf::Sprite>(createsheet("", 4, static_cast<int>(w), static_cast<int>(h)),
+  pf::Sprite& s = into.add<pf::Sprite>(createsheet(kPirateSheet, 4, static_cast<int>(w), static_cast<int>(h)),
                                        std::vector<pf::SpriteSequence>{{"pirate", 1, 4, 500, 0}}, w, h);
   s.setSequence("pirate");
   s.play();

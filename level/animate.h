@@ -34,6 +34,7 @@ class Animate {
   static constexpr const char* kFalconSheet = "movingimg/parrotsheet.png";
   static constexpr int kFalconFrames = 4;
   static constexpr double kFalconFlapMs = 300;
+  static constexpr const char* kPirateSheet = "movingimg/pirate.png";
 
   explicit Animate(Game& g);
   ~Animate();
@@ -103,7 +104,7 @@ class Animate {
   void spiderlegs(CandyPiece& piece, BoardConfig& config);
   // Five blinking coloured dots around a cell's piece, every 100 ms.
   void lightaroundbox(pf::Group& holder, BoardConfig& config);
-  // A playing four-frame sprite "pirate" (500 ms); it has no sheet of its own, so it draws nothing.
+  // A playing four-frame sprite "pirate" (500 ms) of the pirate sheet: the earlier screens' colour bomb.
   pf::Sprite& pirate(pf::Group& into, float w, float h);
   // An image that pops up at an object and falls away below the screen.
   void popObject(pf::DisplayObject* anchor, const std::string& path, float w, float h);

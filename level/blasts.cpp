@@ -88,7 +88,7 @@ void Level::blastwrapper(int i) {
     swell.time = 200;
     swell.rotation = 180;
     swell.xScale = swell.yScale = 1.5f;
-    swell.onComplete = [h = hold()] { h->release(); };
+    if (variant_.wrapperheld) swell.onComplete = [h = hold()] { h->release(); };
     tween(*piece, swell);
   }
   if (animate.canlightning("wrap")) {

@@ -245,7 +245,7 @@ void Level::addfalcon(int n) {
   cell->isparrot = piece->isparrot = true;
   pf::Image& face = piece->add<pf::Image>(kFalconFace, static_cast<float>(boardconfig_.cwidth),
                                           static_cast<float>(boardconfig_.cheight));
-  game_.animate().spin(face, face, 10, 200, false);
+  idlespin(face, 10, 200, false);
   face.isVisible = false;
 }
 

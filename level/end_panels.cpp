@@ -51,6 +51,7 @@ constexpr float kPromoteY = kWonButtonsY - 85;
 constexpr float kRowWidth = 260, kRowHeight = 25, kRowInset = 10;
 constexpr float kRateWidth = 265, kRateHeight = 25;
 constexpr int kTallySteps = 6;
+constexpr float kStatisticsY = 95;  // the debug statistics block, under the bonus rows and the rate bar
 constexpr double kTallyMs = 300;
 
 // The celebration.
@@ -228,12 +229,12 @@ void Level::endbuttons(pf::Group& panel, float y, bool withnext) {
 // ---- game over ----
 
 void Level::showgameover(const std::string& message) {
-  game_.xad().Prepare();
+  if (variant_.endpanelprepare) game_.xad().Prepare();
   stopleveltimers();
   LevelStatus& s = levelstatus_;
   // The panel shows once; and a level that was completed is not lost afterwards.
   if (s.status == playstate::gameover || s.status == playstate::completed) return;
-  togglehazardtimers(false);
+  if (variant_.endpanelpause) togglehazardtimers(false);
   rt().setFocus(nullptr);
   game_.keysound().gameover();
   s.status = playstate::gameover;
@@ -252,10 +253,10 @@ void Level::showgameover(const std::string& message) {
 // ---- completion ----
 
 void Level::showcompletion() {
-  game_.xad().Prepare();
+  if (variant_.endpanelprepare) game_.xad().Prepare();
   LevelStatus& s = levelstatus_;
   if (s.status == playstate::gameover || s.status == playstate::completed) return;
-  togglehazardtimers(false);
+  if (variant_.endpanelpause) togglehazardtimers(false);
   ++game_.gameconfig().getAppConfig().levelstarts;
   s.status = playstate::completed;
   game_.keysound().endlevel();
@@ -368,11 +369,23 @@ void Level::showcompletionpanel() {
   pf::Group& panel = endpanelframe("skins/optionsback.png", kWonWidth, kWonHeight);
   paneltext(panel, s.levelmodelabel + " Level-" + std::to_string(s.levelid) + " completed", font, 18, kWonTitleY);
   pf::Text& score = paneltext(panel, Gameconfig::comma_value(s.score), font, 18, kWonScoreY);
+  if (variant_.levelstatistics)
+    paneltext(panel, levelstatistics(), gc.font(fontlist::numbers), 15, kStatisticsY);
   auto tally = std::make_shared<Tally>();
   tally->scoretext = pf::Ref<pf::Text>(score);
   oneshottimers_ += rt().performWithDelay(kTallyMs, [this, tally](const pf::TimerEvent&) { tallystep(*tally); },
                                           kTallySteps);
   gc.popdown(paneltransitions_, panel);
+}
+
+std::string Level::levelstatistics() const {
+  const LevelStatus& s = levelstatus_;
+  const CurrentLevel& cur = currentlevel_;
+  const std::string rule(25, '-');
+  return "LEVEL STATISTICS \n" + rule + "\nSCORE : " + Gameconfig::comma_value(s.score) + " cap " +
+         Gameconfig::comma_value(cur.scorecap) + "\nMOVES : " + std::to_string(s.moves) + " left " +
+         std::to_string(cur.movesleft) + "\nTIME : " + Gameconfig::FormatTime(s.elapsed) + " left " +
+         Gameconfig::FormatTime(cur.expires) + "\n" + rule;
 }
 
 void Level::tallystep(Tally& t) {

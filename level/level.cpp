@@ -169,9 +169,19 @@ bool Level::ismarked(const std::string& code) {
   return code == "x" || code == "1" || code == "2" || code == "3" || code == "w" || code == "L";
 }
 
-// The memory readout is a debug aid of the original scripts' engine; this build has no
-// script heap to measure, so the switch stays off and the readout shows nothing.
-void Level::showmemory() {}
+// The memory readout, a debug aid that only the earlier screens switch on: the HUD root's first
+// child gets the memory text once. This build has no script heap and keeps no count of its
+// texture memory, so both figures read zero; the frame rate is the runtime's.
+void Level::showmemory() {
+  if (!variant_.memoryreadout) return;
+  pf::Group* hud = hudroot();
+  auto* text = hud ? dynamic_cast<pf::Text*>(hud->child(1)) : nullptr;
+  if (!text) return;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "MEMORY = %.3f KB fps:%d TEXTURE = %.3f MB", 0.0, rt().fps(), 0.0);
+  text->text = buf;
+  if (variant_.memoryts) text->text += " ts 0";
+}
 
 // ---- the driver ----
 
@@ -195,6 +205,13 @@ bool Level::onlevelkey(const pf::KeyEvent& e) {
 }
 
 // ---- teardown ----
+
+void Level::teardown() {
+  if (!built_) return;
+  free();
+  if (keylistener_) rt().removeKeyListener(keylistener_);
+  keylistener_ = 0;
+}
 
 void Level::free() {
   Groups& g = groups();

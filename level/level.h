@@ -19,11 +19,13 @@
 #include "level/marking.h"
 #include "level/modes.h"
 #include "level/move_finder.h"
+#include "level/objective_rules.h"
 #include "level/pieces.h"
 #include "level/play_rules.h"
 #include "platform/display.h"
 #include "platform/runtime.h"
 #include "platform/task.h"
+#include "platform/tween.h"
 
 namespace game {
 
@@ -63,18 +65,45 @@ struct LevelGroupList {
 // defaults; the earlier holiday screens run the same engine with their own record.
 struct LevelVariant {
   bool levelstartad = true;     // the ad request that opens every level
+  // The pest and all of its rules. Without it the blasts style every piece but a netted one,
+  // every marked cell counts a landing, and a removal's last step knows only the net and the
+  // rest (the pest's case, with its win test, never comes).
   bool haspest = true;
   int wormmax = 4;              // hits of a new scarab
   bool memoryreadout = false;   // debug: memory text in the HUD
+  int memorysize = 11;          // the readout's text size
+  bool memoryts = true;         // the readout ends with its " ts " part
   bool levelstatistics = false; // debug: statistics block on the completion panel
   int basefalltime = 150;       // ms, the refill's fall
+  int fallrandom = 100;         // most ms drawn on top of the fall
+  int fallextra = 0;            // ms added to every fall
+  bool fallsettle = true;       // a falling piece overshoots its cell and settles back
+  pf::Easing falleasing = pf::Easing::linear;  // the fall's easing
   int extraremovaltime = 0;     // ms added to a removal
   int mysteryinset = 10;        // a mystery box's image is this much smaller than a tile
+  int scorerollpercent = 40;    // share of the gap the score roll closes each step
+  bool boardloss = true;        // a board with no playable cell is lost, not only the swap limit
+  bool encoretestscells = true; // the encore marks only cells that are no hole and hold a piece
+  int voiceone = 4;             // cascaders of a move that ask for the voice "one"
+  int voicetwo = 0;             // cascaders that ask for "two" instead (0: never)
+  bool endpanelprepare = true;  // the end panels prepare the next interstitial
+  bool endpanelpause = true;    // the end panels pause the dynamite under them
+  bool colourbombpirate = false;// the colour bomb plays hoho and carries the pirate, not its turning image
+  bool wrapperheld = true;      // the wrapper's first stage holds the animation counter
+  bool bellforblue = false;     // a plain piece of colour "e" rings the bell as it leaves
+  bool cratedrums = false;      // a crate's hit plays the drums, not the wrapper sound
+  bool icingballoon = false;    // icing that is hit leaves silently with the "balloonpop" style
+  bool scarabdust = true;       // a hit scarab shows the "angeldust" burst
+  bool swapback = true;         // a swap that makes nothing goes back
+  bool spininterval = true;     // the idle turns name their interval and pulse (the older form does not)
+  std::string objectiveclose = "skins/btnnext.png";  // the objective panel's close button
+  std::string introvoice;       // the voice asked for as the objective panel closes
   // Theme words of the HUD boxes and the objective lines.
   std::string crownword = "Crown";
   std::string scarabword = "Scarab";
   std::string goldframeword = "Gold Frame";
   std::string falconword = "Falcon Skip";
+  ObjectiveWords objectivewords;
 };
 
 class Level;
@@ -110,6 +139,8 @@ class Level {
   void jumpstart(const std::string& mode, int n);
   // Tears the level down to an empty screen with a new status record.
   void free();
+  // Tears the level down and stops listening to keys: another level screen takes its place.
+  void teardown();
   // The current status record (a new one at every level start).
   LevelStatus& getlevelstatus() { return levelstatus_; }
   LevelGroupList getlevelgroups();
@@ -164,6 +195,8 @@ class Level {
   CandyPiece& makepiece(int counter, float x, float y, float indent, const std::string& special, bool ignorerule,
                         bool ising = false, bool istwirl = false, bool isicing = false, int isworm = 0);
   void addorbkey(int cell, int remaining);
+  // An endless turn of an object of a piece, in the form this screen asks for it.
+  void idlespin(pf::DisplayObject& obj, float step, double interval, bool pulse);
   void resetcell(int cell);
   void releaseorb(CandyPiece& key);
   // Attaches the piece touch handler.
@@ -304,6 +337,8 @@ class Level {
   // The completion: the board's celebration, then the panel with the bonus tally, the save
   // of the progress and the buttons.
   void showcompletion();
+  // The debug statistics block of the completion panel: score, moves and time, with what is left.
+  std::string levelstatistics() const;
 
   // ---- special-pair combos ----
   // Fires the pair that a swap brought together (source: the cell the moved piece left;

@@ -147,11 +147,19 @@ void Level::jumpstart(const std::string& mode, int n) {
   groups();
   // 1-4. The ad, the teardown, the key listener, the driver.
   if (variant_.levelstartad) game_.xad().Show();
+  game_.levelstarting(*this);
   free();
   if (keylistener_) rt().removeKeyListener(keylistener_);
   keylistener_ = rt().addKeyListener([this](const pf::KeyEvent& e) { return onlevelkey(e); });
   if (!drivertimer_.active())
     drivertimer_ = rt().performWithDelay(200, [this](const pf::TimerEvent&) { drivertick(); }, 0);
+  if (variant_.memoryreadout) {
+    // In the system font, near the bottom of the screen, until the readout fills it in.
+    pf::Text& readout = hudroot()->add<pf::Text>("xxxxx", "", static_cast<float>(variant_.memorysize));
+    readout.x = pf::Runtime::kContentWidth / 2;
+    readout.y = pf::Runtime::kContentHeight - 10;
+    showmemory();
+  }
   // 5. Music.
   if (game_.gameconfig().getAppConfig().musicstate == toggle::on)
     game_.keysound().ambienceOn();

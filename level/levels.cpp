@@ -67,10 +67,12 @@ class EntryReader {
   const json& e_;
 };
 
-LevelDef readentry(const json& e) {
+LevelDef readentry(const json& e, TableForm form) {
   if (!e.is_object()) throw Refusal{"entry", "must be an object"};
   EntryReader rd(e);
-  for (const char* f : kFields) rd.field(f);
+  for (const char* f : kFields)
+    if (form == TableForm::live || std::string(f) != "pest") rd.field(f);
+  if (form == TableForm::nopest && e.contains("pest")) throw Refusal{"pest", "this table has no pest field"};
 
   LevelDef d;
   const json& id = rd.field("id");
@@ -140,7 +142,8 @@ LevelDef readentry(const json& e) {
   if (d.egg > static_cast<int>(d.mystery.size()))
     throw Refusal{"egg", "more stars than mystery boxes"};
 
-  const json& pest = rd.tuple(rd.field("pest"), "pest", 3, "{cell, strength, seconds}");
+  const json nopest = json::array({0, 0, 0});
+  const json& pest = rd.tuple(form == TableForm::live ? rd.field("pest") : nopest, "pest", 3, "{cell, strength, seconds}");
   d.pest = {EntryReader::whole(pest[0], "pest"), EntryReader::whole(pest[1], "pest"), EntryReader::whole(pest[2], "pest")};
   if (d.pest.cell != 0) {
     EntryReader::checkcell(d.pest.cell, "pest", count);
@@ -215,16 +218,16 @@ int hudboxcount(const LevelDef& d) {
   return n;
 }
 
-std::optional<LevelDef> parseleveldef(const json& entry, std::string& problem) {
+std::optional<LevelDef> parseleveldef(const json& entry, std::string& problem, TableForm form) {
   try {
-    return readentry(entry);
+    return readentry(entry, form);
   } catch (const Refusal& r) {
     problem = r.field + ": " + r.what;
     return std::nullopt;
   }
 }
 
-LevelTable parseleveltable(const json& doc) {
+LevelTable parseleveltable(const json& doc, TableForm form) {
   LevelTable t;
   if (!doc.is_object() || !doc.contains("levels") || !doc.at("levels").is_array()) {
     t.problems.push_back("level table: needs {\"levels\": [...]}");
@@ -234,23 +237,29 @@ LevelTable parseleveltable(const json& doc) {
   for (const json& e : doc.at("levels")) {
     ++n;
     std::string problem;
-    t.entries.push_back(parseleveldef(e, problem));
+    t.entries.push_back(parseleveldef(e, problem, form));
     if (!t.entries.back()) t.problems.push_back("level " + std::to_string(n) + ": " + problem);
   }
   return t;
 }
 
+LevelTable readleveltable(pf::Files& files, const std::string& name, TableForm form) {
+  LevelTable table;
+  auto text = files.read(name, pf::BaseDir::Resource);
+  if (!text) {
+    table.problems.push_back("level table: cannot read " + name);
+  } else if (auto doc = pf::decodeJson<json>(*text)) {
+    table = parseleveltable(*doc, form);
+  } else {
+    table.problems.push_back("level table: " + name + " is not valid JSON");
+  }
+  return table;
+}
+
 void Levels::load() {
   if (loaded_) return;
   loaded_ = true;
-  auto text = game_.runtime().files().read(file, pf::BaseDir::Resource);
-  if (!text) {
-    table_.problems.push_back(std::string("level table: cannot read ") + file);
-  } else if (auto doc = pf::decodeJson<json>(*text)) {
-    table_ = parseleveltable(*doc);
-  } else {
-    table_.problems.push_back(std::string("level table: ") + file + " is not valid JSON");
-  }
+  table_ = readleveltable(game_.runtime().files(), file, TableForm::live);
   for (const std::string& p : table_.problems) std::fprintf(stderr, "%s\n", p.c_str());
 }
 

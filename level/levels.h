@@ -11,6 +11,10 @@
 
 #include "level/board.h"
 
+namespace pf {
+class Files;
+}
+
 namespace game {
 
 class Game;
@@ -94,10 +98,17 @@ struct LevelTable {
   std::vector<std::string> problems;  // "level 7: blackhole: ..." one per refused entry
 };
 
+// The live table's entries carry a pest; the earlier tables' entries have no such field.
+enum class TableForm { live, nopest };
+
 // Reads and checks a level table ({"levels": [ ... ]}).
-LevelTable parseleveltable(const nlohmann::json& doc);
+LevelTable parseleveltable(const nlohmann::json& doc, TableForm form = TableForm::live);
 // Reads and checks one entry; the problem (with the field) when it breaks a rule.
-std::optional<LevelDef> parseleveldef(const nlohmann::json& entry, std::string& problem);
+std::optional<LevelDef> parseleveldef(const nlohmann::json& entry, std::string& problem,
+                                      TableForm form = TableForm::live);
+
+// Reads and checks a table from a file of the game's resources.
+LevelTable readleveltable(pf::Files& files, const std::string& name, TableForm form);
 
 // The module `levels`: the table, loaded once on first use.
 class Levels {

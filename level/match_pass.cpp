@@ -78,12 +78,19 @@ void Level::hitblockers() {
     switch (hit.kind) {
       case BlockerKind::crate:
         // The crate breaks into four layers of dark pulp; its removal takes one at once.
-        sound.wrapper();
+        if (variant_.cratedrums)
+          sound.drums();
+        else
+          sound.wrapper();
         if (JellyTile* t = tile(hit.cell); t && t->jelly()) t->jelly()->set = 4;
         shadetile(hit.cell);
         break;
       case BlockerKind::icing:
-        sound.biteapple();
+        if (variant_.icingballoon) {
+          if (CandyPiece* p = cells_.at(hit.cell).candy.get()) p->outtype = outstyle::balloonpop;
+        } else {
+          sound.biteapple();
+        }
         levelstatus_.scorebuffer += 100;
         break;
       case BlockerKind::scarab:
@@ -104,7 +111,7 @@ void Level::scarabhit(int n) {
   const int hits = cell.isworm - 1;
   HoldRef h = hold();
   game_.keysound().winding();
-  game_.animate().showParticle(piece, "angeldust");
+  if (variant_.scarabdust) game_.animate().showParticle(piece, "angeldust");
   pf::Tween grow;
   grow.time = 150;
   grow.xScale = grow.yScale = 2.5f;

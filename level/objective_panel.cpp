@@ -3,6 +3,7 @@
 // last the clock start. The panel's close button goes through the level's button handler
 // (end_panels.cpp).
 #include "app/game.h"
+#include "app/voicecaption.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
 #include "app/promotions.h"
@@ -97,7 +98,7 @@ void Level::showobjectives() {
   c.expires = currentlevel_.expires;
   c.hasmovesleft = s.hasmovesleft;
   c.movesleft = currentlevel_.movesleft;
-  const ObjectiveLines lines = objectivelines(c);
+  const ObjectiveLines lines = objectivelines(c, variant_.objectivewords);
   auto line = [&](const std::string& text, float at) {
     pf::Text& t = panel->add<pf::Text>(text, font, 15);
     t.setFillColor(kInk.r, kInk.g, kInk.b);
@@ -116,7 +117,7 @@ void Level::showobjectives() {
   }
 
   // 10. The close button.
-  pf::Image& close = panel->add<pf::Image>("skins/btnnext.png", 60, 60);
+  pf::Image& close = panel->add<pf::Image>(variant_.objectiveclose, 60, 60);
   close.x = kMidX;
   close.y = kPanelTop + kPanelHeight - 40;
   close.id = "objective_close";
@@ -149,6 +150,10 @@ void Level::closeobjectives() {
     pf::Group* p = ref.get();
     if (!p) return;
     game_.keysound().levelintro();
+    if (!variant_.introvoice.empty()) {
+      saidvoices_.push_back(variant_.introvoice);
+      game_.voicecaption().say(variant_.introvoice);
+    }
     pf::Tween fall;
     fall.time = 300;
     fall.y = 800;

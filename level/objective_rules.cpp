@@ -15,11 +15,11 @@ std::string clocktext(int seconds) {
   return two(seconds / 60) + ":" + two(seconds % 60);
 }
 
-int scorestep(int score, int scorebuffer) {
+int scorestep(int score, int scorebuffer, int percent) {
   const long long gap = static_cast<long long>(scorebuffer) - score;
   if (gap <= 0) return scorebuffer;
-  // The ceiling of 40% of the gap, in whole numbers.
-  const long long next = score + (2 * gap + 4) / 5;
+  // The ceiling of the share of the gap, in whole numbers.
+  const long long next = score + (percent * gap + 99) / 100;
   return next >= scorebuffer ? scorebuffer : static_cast<int>(next);
 }
 
@@ -50,12 +50,12 @@ WinVerdict judgewin(const WinInputs& in) {
   v.won = l.crowns == 0 && l.jelly <= 0 && in.scoreok && l.nets == 0 && l.scarabs == 0 && in.keyholecount == 0 &&
           l.bears == 0 && l.stars == 0 && in.parrotcount <= 0 && in.orbcount <= 0;
   if (v.won) return v;
-  v.outofswaps = (in.hasmovesleft && in.movesleft <= 0) || l.playable == 0;
+  v.outofswaps = (in.hasmovesleft && in.movesleft <= 0) || (in.boardloss && l.playable == 0);
   v.outoftime = in.hastimer && in.expires <= 0;
   return v;
 }
 
-ObjectiveLines objectivelines(const ObjectiveCounts& c) {
+ObjectiveLines objectivelines(const ObjectiveCounts& c, const ObjectiveWords& words) {
   ObjectiveLines out;
   int number = 0;
   auto numbered = [&number](const std::string& text) { return std::to_string(++number) + text; };
@@ -66,13 +66,13 @@ ObjectiveLines objectivelines(const ObjectiveCounts& c) {
     if (shown) out.objectives.push_back(numbered(text));
   };
   line(c.jellynumber > 0, ". Remove " + count(c.jellynumber) + " dark pulps.");
-  line(c.crowns > 0, ". Bring down " + count(c.crowns) + " Crown" + plural(c.crowns));
+  line(c.crowns > 0, ". Bring down " + count(c.crowns) + words.crown + plural(c.crowns));
   line(c.netcount > 0, ". Free " + count(c.netcount) + " item from net" + plural(c.netcount));
-  line(c.wormnumber > 0, ". Remove " + count(c.wormnumber) + " scarab" + plural(c.wormnumber));
-  line(c.keycount > 0, ". Get the Gold Frame.");
+  line(c.wormnumber > 0, ". Remove " + count(c.wormnumber) + words.scarab + plural(c.wormnumber));
+  line(c.keycount > 0, words.goldframe);
   line(c.bearnumber > 0, ". Get na");
   line(c.egg > 0, ". Find " + count(c.egg) + " Star" + plural(c.egg));
-  line(c.parrotcount > 0, ". Skip Falcon " + count(c.parrotcount) + " times.");
+  line(c.parrotcount > 0, words.falcon + count(c.parrotcount) + " times.");
   line(c.orbcount > 0, ". Remove " + count(c.orbcount) + " Orb" + plural(c.orbcount));
   number = 0;
   if (c.hastimer) out.challenges.push_back(numbered(". Time limit " + Gameconfig::FormatTime(c.expires)));

@@ -19,9 +19,9 @@ pf::Point hudslot(int k, int xscore = 40, int yscore = 30);
 // The clock's text for t seconds: minutes and seconds of two digits each, "MM:SS".
 std::string clocktext(int seconds);
 
-// The shown score after one step of the roll toward the points earned: 40% of the gap,
-// rounded up, so that every gap closes; it never passes the points earned.
-int scorestep(int score, int scorebuffer);
+// The shown score after one step of the roll toward the points earned: a share of the gap
+// (40% unless told), rounded up, so that every gap closes; it never passes the points earned.
+int scorestep(int score, int scorebuffer, int percent = 40);
 
 // What a board still holds of the objectives, counted cell by cell.
 struct BoardLeft {
@@ -50,6 +50,7 @@ struct WinInputs {
   int movesleft = -1;
   bool hastimer = false;
   int expires = -1;
+  bool boardloss = true;  // a board with no playable cell is lost
 };
 // A win is judged before any loss: a board that meets every objective on the last swap, or
 // with the clock at zero, is won.
@@ -60,6 +61,15 @@ struct WinVerdict {
   bool operator==(const WinVerdict&) const = default;
 };
 WinVerdict judgewin(const WinInputs& in);
+
+// The theme words of four objective lines: the crowns' and scarabs' nouns (plural with "s"),
+// the gold frame's whole line and the falcon's line up to its number.
+struct ObjectiveWords {
+  std::string crown = " Crown";
+  std::string scarab = " scarab";
+  std::string goldframe = ". Get the Gold Frame.";
+  std::string falcon = ". Skip Falcon ";
+};
 
 // What the objective panel lists.
 struct ObjectiveCounts {
@@ -87,6 +97,6 @@ struct ObjectiveLines {
   std::vector<std::string> challenges;
   bool operator==(const ObjectiveLines&) const = default;
 };
-ObjectiveLines objectivelines(const ObjectiveCounts& c);
+ObjectiveLines objectivelines(const ObjectiveCounts& c, const ObjectiveWords& words = {});
 
 }  // namespace game

@@ -128,7 +128,7 @@ void Level::shadetile(int cell) {
 void Level::rollscore(pf::Text* text) {
   LevelStatus& s = levelstatus_;
   if (s.scorebuffer == s.score || s.status == playstate::gameover) return;
-  s.score = scorestep(s.score, s.scorebuffer);
+  s.score = scorestep(s.score, s.scorebuffer, variant_.scorerollpercent);
   if (s.score >= s.scorebuffer) {
     s.score = s.scorebuffer;
     if (s.endwatchscore) {
@@ -182,6 +182,7 @@ void Level::checkwin() {
   in.movesleft = currentlevel_.movesleft;
   in.hastimer = s.hastimer;
   in.expires = currentlevel_.expires;
+  in.boardloss = variant_.boardloss;
   const WinVerdict v = judgewin(in);
   if (v.won) {
     encore();
@@ -201,10 +202,11 @@ void Level::encore() {
   bool marked = false;
   for (BoardCell& c : cells_) {
     CandyPiece* p = c.candy.get();
-    if (c.isBlackhole || !p || p->special.empty()) continue;
+    if (variant_.encoretestscells ? c.isBlackhole || !p || p->special.empty() : (p ? p->special : c.special).empty())
+      continue;
     marked = true;
     matchcodes_[c.index] = matchcode::remove;
-    p->wasspecial = p->special;
+    if (p) p->wasspecial = p->special;
     if (c.ctypeid == pieceid::colourbomb) blastwrapper(c.index);
     c.ctypeid = pieceid::empty;
   }
@@ -227,7 +229,11 @@ void Level::sayvoice(bool reshuffling) {
     category = "reshuffle";
   else if (s.status == playstate::completed)
     category = "outtro";
-  else if (game_.gameconfig().getAppConfig().bannerstate == toggle::on && s.cascaders >= 4)
+  else if (game_.gameconfig().getAppConfig().bannerstate != toggle::on)
+    return;
+  else if (variant_.voicetwo > 0 && s.cascaders >= variant_.voicetwo)
+    category = "two";
+  else if (s.cascaders >= variant_.voiceone)
     category = "one";
   else
     return;

@@ -44,6 +44,9 @@ CandyPiece& Level::makepiece(int counter, float x, float y, float indent, const 
     image("movingimg/icing.png", w, h);
   } else if (isworm > 0) {
     image("movingimg/worm" + std::to_string(std::min(isworm, 4)) + ".png", w, h);
+  } else if (special == specialcode::colourbomb && variant_.colourbombpirate) {
+    game_.keysound().hoho();
+    animate.pirate(piece, cw + 5, ch + 5);
   } else if (special == specialcode::colourbomb) {
     animate.spin(image("movingimg/candyz.png", cw + 5, ch + 5), piece, 1, 10, false);
   } else if (special == specialcode::line) {
@@ -59,10 +62,10 @@ CandyPiece& Level::makepiece(int counter, float x, float y, float indent, const 
     animate.waddle(image("movingimg/orb.png", 0.9f * w, 0.9f * h), piece, 10);
     pf::Image& orb2 = image("movingimg/orb2.png", 0.8f * w, 0.8f * h);
     orb2.alpha = 0.3f;
-    animate.spin(orb2, orb2, 8, 200, true);
+    idlespin(orb2, 8, 200, true);
     pf::Image& bubble = image("movingimg/orbbubble.png", w, h);
     bubble.alpha = 0.3f;
-    animate.spin(bubble, bubble, 5, 200, false);
+    idlespin(bubble, 5, 200, false);
   } else {
     image(candyimage(id, special), cw, ch);
   }
@@ -75,6 +78,14 @@ CandyPiece& Level::makepiece(int counter, float x, float y, float indent, const 
   piece.procdel = false;
   addListener(piece);
   return piece;
+}
+
+void Level::idlespin(pf::DisplayObject& obj, float step, double interval, bool pulse) {
+  // The older form names neither: the turn ticks at the idle rate and does not pulse.
+  if (variant_.spininterval)
+    game_.animate().spin(obj, obj, step, interval, pulse);
+  else
+    game_.animate().spin(obj, obj, step, std::nullopt, false);
 }
 
 void Level::addorbkey(int n, int remaining) {
@@ -92,7 +103,7 @@ void Level::addorbkey(int n, int remaining) {
   if (own) own->toFront();
   pf::Image& orb2 = piece->add<pf::Image>("movingimg/orb2.png", w, h);
   orb2.alpha = 0.3f;
-  animate.spin(orb2, orb2, 5, 200, false);
+  idlespin(orb2, 5, 200, false);
   if (remaining == 1) {
     if (own) animate.waddle(*own, *own, 12);
     piece->special = specialcode::five;

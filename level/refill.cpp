@@ -13,7 +13,18 @@ namespace game {
 void Level::fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed) {
   pf::Ref<CandyPiece> ref(piece);
   pf::Tween down;
-  down.time = variant_.basefalltime + rt().random().random(100);
+  down.time = variant_.basefalltime + rt().random().random(variant_.fallrandom) + variant_.fallextra;
+  down.easing = variant_.falleasing;
+  if (!variant_.fallsettle) {
+    // Straight onto the cell, the easing giving the bounce.
+    down.y = y;
+    down.onComplete = [h = hold(), landed = std::move(landed)] {
+      h->release();
+      if (landed) landed();
+    };
+    tween(piece, down);
+    return;
+  }
   down.y = y + static_cast<float>(overshoot);
   down.onComplete = [this, ref, y, h = hold(), landed = std::move(landed)] {
     pf::Tween settle;
@@ -33,6 +44,8 @@ void Level::docascade() {
   pf::Random& random = rt().random();
   // The drop sound plays once per refill, at the first new piece to settle.
   auto dropped = std::make_shared<bool>(false);
+  // How far a piece falls past its cell before it settles; nothing is drawn without a settle.
+  auto overshoot = [&random, this](int most) { return variant_.fallsettle ? 10 + random.random(most) : 0; };
   for (const RefillStep& step : refillplan(cells_, boardsize_)) {
     BoardCell& to = cells_.at(step.to);
     if (step.from) {
@@ -47,7 +60,7 @@ void Level::docascade() {
       to.candy = pf::Ref<CandyPiece>(piece);
       piece->origy = to.y;
       piece->index = step.to;
-      fall(*piece, to.y, 10 + random.random(10), nullptr);
+      fall(*piece, to.y, overshoot(10), nullptr);
     } else {
       CandyPiece& piece = makepiece(step.to, to.x, to.y, 400, specialcode::none, true);
       to.candy = pf::Ref<CandyPiece>(piece);
@@ -57,7 +70,7 @@ void Level::docascade() {
       piece.origx = to.x;
       piece.origy = to.y;
       piece.index = step.to;
-      fall(piece, to.y, 10 + random.random(5), [this, dropped] {
+      fall(piece, to.y, overshoot(5), [this, dropped] {
         if (!*dropped) {
           game_.keysound().drop();
           *dropped = true;

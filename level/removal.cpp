@@ -93,6 +93,7 @@ void Level::removalstages(CandyPiece& p, int n, HoldRef h) {
     removalfinal(p, n, h);
     return;
   }
+  if (variant_.bellforblue && p.wastypeid == "e") sound.bell();
   if (net) {
     p.toFront();
     pf::Tween grow;

@@ -68,10 +68,13 @@ void Level::exchange(CandyPiece& a, CandyPiece& b, bool check) {
     s.swapcount = 0;
     if (matched) {
       countmove();
-    } else {
+    } else if (variant_.swapback) {
       CandyPiece* first = swappedpieces_[0].get();
       CandyPiece* second = swappedpieces_[1].get();
       if (first && second) swapit(*first, *second, false);
+    } else {
+      // The pieces stay where they were swapped to, both cells still marked as the move's.
+      ca->currentmove = cb->currentmove = true;
     }
   }
   if (!check) {

@@ -261,17 +261,26 @@ void Leveloptions::slideaway(const std::string& id) {
 
 void Leveloptions::leaveaction(const std::string& id) {
   Level& level = game_.level();
+  // The panel acts on the live level even when an earlier level screen opened it. That
+  // screen must not stay on view, running, under the menus: it goes with the level.
+  Level& onview = game_.runninglevel();
+  const bool earlier = &onview != &level;
   if (id == "home") {
     level.free();
+    if (earlier) onview.teardown();
     game_.mainscreen().show();
   } else if (id == "level") {
     level.free();
+    if (earlier) onview.teardown();
     game_.choosemain().show();
   } else if (id == "restart") {
     const LevelStatus& s = level.getlevelstatus();
     const std::string mode = s.levelmode;
     const int n = s.levelid;
     level.jumpstart(mode, n);
+    // The live level had no level to restart: the earlier screen plays on, its button lit again.
+    if (&game_.runninglevel() == &onview && earlier)
+      if (pf::Group* settings = onview.settingsgroup()) settings->alpha = 1;
   }
 }
 

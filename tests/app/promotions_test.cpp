@@ -186,7 +186,7 @@ TEST(Promotions, DamagedFeedsEndInACodeOrAWholeEntry) {
     auto c = game::Promotions::checkfeed(e, kKey);
     if (!c.failure) {
       ++taken;
-      for (const char* k : game::Promotion::kKeys) ASSERT_TRUE(c.feed.at(kKey).contains(k)) << text;
+      for (const char* k : game::Promotion::kKeys) { ASSERT_TRUE(c.feed.at(kKey).contains(k)) << text; }
       continue;
     }
     const std::string code = c.failure;

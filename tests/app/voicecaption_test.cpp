@@ -96,7 +96,7 @@ TEST(Voicecaption, ReshuffleAlwaysSaysReshufflingOnChannelTwoAtHalfVolumeWithout
     EXPECT_EQ(calls[2].clip, "voices/reshuffle.mp3");
     EXPECT_EQ(calls[2].loops, 0);
     // No other channel is touched and no pitch is set.
-    for (const pf::AudioCall& c : w.rt->audio().calls()) EXPECT_EQ(c.channel, game::Keysound::kVoiceChannel);
+    for (const pf::AudioCall& c : w.rt->audio().calls()) { EXPECT_EQ(c.channel, game::Keysound::kVoiceChannel); }
     EXPECT_EQ(w.cfg().numchannels, 0);
     ASSERT_FALSE(w.banners().empty());
     EXPECT_EQ(Voices::caption(w.banners().back()), "Reshuffling");

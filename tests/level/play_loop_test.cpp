@@ -3,6 +3,7 @@
 // whose landings start the next pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>

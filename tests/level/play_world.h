@@ -60,7 +60,8 @@ struct PieceSnapshot {
 };
 
 struct PlayWorld : World {
-  explicit PlayWorld(int levelno = 5, std::uint64_t seed = 7) : World(seed) {
+  explicit PlayWorld(int levelno = 5, std::uint64_t seed = 7, const std::string& onscreen = "level") : World(seed) {
+    screen = onscreen;
     game->keysound().preloadDefaults();
     start("3", levelno);
     for (game::BoardCell& c : level().cells()) {

@@ -17,12 +17,15 @@ struct World : testing_support::GameWorld {
   explicit World(std::uint64_t seed = 7, std::string resources = PIRROWEN_ASSET_DIR)
       : GameWorld([&](pf::RuntimeOptions& o) { o.resourceDir = resources; }, seed) {}
 
-  game::Level& level() { return game->level(); }
+  // The level screen that runs (the live one unless an earlier one was started).
+  game::Level& level() { return game->runninglevel(); }
   game::Levels& levels() { return game->levels(); }
   game::LevelStatus& status() { return level().getlevelstatus(); }
   game::BoardCell& cell(int n) { return level().cells().at(n); }
   game::CandyPiece& piece(int n) { return *cell(n).candy; }
-  void start(const std::string& mode, int n) { level().jumpstart(mode, n); }
+  // Starts a level on the screen named by `screen`.
+  void start(const std::string& mode, int n) { game->levelscreen(screen)->jumpstart(mode, n); }
+  std::string screen = "level";
 
   // A tap at a point of the screen, one frame down and one up.
   void tap(pf::Point p) {

@@ -127,7 +127,7 @@ TEST(Playtest, CommandsWithWordsThatDoNotFitAreErrorsThatChangeNothing) {
   ASSERT_EQ(r.lines.size(), 14u);
   std::vector<nlohmann::json> a;
   for (auto& l : r.lines) a.push_back(nlohmann::json::parse(l));
-  for (int i : {0, 1, 2, 3, 4, 5, 8, 10, 11, 12}) EXPECT_TRUE(a[i].contains("error")) << r.lines[i];
+  for (int i : {0, 1, 2, 3, 4, 5, 8, 10, 11, 12}) { EXPECT_TRUE(a[i].contains("error")) << r.lines[i]; }
   EXPECT_EQ(a[6], nlohmann::json::parse(R"({"levelstatus": {}})"));  // no level was started
   EXPECT_EQ(a[7]["ok"], true);
   EXPECT_EQ(a[9]["ok"], true);

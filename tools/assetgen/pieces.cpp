@@ -248,6 +248,54 @@ void draw_colour_bomb(cairo_t* cr, double w, double h) {
   cairo_new_path(cr);
 }
 
+// The earlier screens' colour bomb: the bomb as a pirate's head, a hat over it and a patch on
+// one eye, rocking from side to side over four frames; the open eye shuts on the third.
+void draw_pirate(cairo_t* cr, double w, double h, int frame) {
+  const double s = std::min(w, h), cx = w / 2, cy = h / 2;
+  const double turns[] = {-0.14, 0, 0.14, 0};
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_rotate(cr, turns[frame % 4]);
+  cairo_translate(cr, -cx, -cy);
+  draw_colour_bomb(cr, w, h);
+  // The hat: a black crown with a brim, and a white skull mark.
+  const double top = cy - s * 0.46, brim = cy - s * 0.16;
+  cairo_move_to(cr, cx - s * 0.42, brim);
+  cairo_curve_to(cr, cx - s * 0.3, top, cx + s * 0.3, top, cx + s * 0.42, brim);
+  cairo_curve_to(cr, cx + s * 0.2, brim - s * 0.08, cx - s * 0.2, brim - s * 0.08, cx - s * 0.42, brim);
+  cairo_close_path(cr);
+  set_rgb(cr, hex(0x1b1b22));
+  cairo_fill_preserve(cr);
+  set_rgb(cr, hex(0xd9b44a));
+  cairo_set_line_width(cr, s * 0.03);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy - s * 0.3, s * 0.055, 0, 2 * M_PI);
+  set_rgb(cr, hex(0xf4f1e8));
+  cairo_fill(cr);
+  // The patch and its band.
+  cairo_set_line_width(cr, s * 0.035);
+  set_rgb(cr, hex(0x111111));
+  cairo_move_to(cr, cx - s * 0.4, cy - s * 0.12);
+  cairo_line_to(cr, cx + s * 0.38, cy + s * 0.12);
+  cairo_stroke(cr);
+  ellipse(cr, cx - s * 0.14, cy - s * 0.02, s * 0.1, s * 0.085);
+  cairo_fill(cr);
+  // The open eye, shut on the third frame.
+  if (frame % 4 == 2) {
+    cairo_move_to(cr, cx + s * 0.07, cy + s * 0.0);
+    cairo_line_to(cr, cx + s * 0.21, cy + s * 0.0);
+    cairo_stroke(cr);
+  } else {
+    cairo_arc(cr, cx + s * 0.14, cy, s * 0.075, 0, 2 * M_PI);
+    set_rgb(cr, hex(0xffffff));
+    cairo_fill(cr);
+    cairo_arc(cr, cx + s * 0.15, cy + s * 0.01, s * 0.035, 0, 2 * M_PI);
+    set_rgb(cr, hex(0x111111));
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void add_piece_art(Art& art) {
@@ -264,6 +312,7 @@ void add_piece_art(Art& art) {
             [id](cairo_t* cr, double w, double h, int) { draw_star(cr, id, w, h); });
   }
   art.add("movingimg/candyz.png", [](cairo_t* cr, double w, double h, int) { draw_colour_bomb(cr, w, h); });
+  art.add("movingimg/pirate.png", [](cairo_t* cr, double w, double h, int frame) { draw_pirate(cr, w, h, frame); });
 }
 
 }  // namespace assetgen

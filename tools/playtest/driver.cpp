@@ -195,38 +195,45 @@ void Driver::addBaseCommands() {
   addCommand("level", [this](std::istringstream& a) {
     std::string mode;
     int n = 0;
-    if (!(a >> mode >> n)) return error("level needs MODE N");
+    if (!(a >> mode >> n)) return error("level needs MODE N [copy|copy2]");
+    std::string screen;
+    a >> screen;
+    game::Level* chosen = screen.empty()       ? &game_->level()
+                          : screen == "copy"  ? &game_->levelcopy()
+                          : screen == "copy2" ? &game_->levelcopy2()
+                                              : nullptr;
+    if (!chosen) return error("level needs MODE N [copy|copy2]");
     if (!game::findmode(mode)) return error("no mode " + mode + "; the modes are 1 to 5");
     if (!game_->levels().entry(n)) return error("no level " + std::to_string(n));
     leaveMenus();
-    game::Level& level = game_->level();
+    game::Level& level = *chosen;
     level.jumpstart(mode, n);
     const game::LevelStatus& s = level.getlevelstatus();
     if (s.blank || s.levelmode != mode || s.levelid != n) return error("no level " + std::to_string(n) + " in mode " + mode);
     return json{{"ok", true}, {"levelmode", s.levelmode}, {"levelid", s.levelid}};
   });
   addCommand("status", [this](std::istringstream&) {
-    return json{{"levelstatus", game::statusjson(game_->level().getlevelstatus())}};
+    return json{{"levelstatus", game::statusjson(game_->runninglevel().getlevelstatus())}};
   });
-  addCommand("board", [this](std::istringstream&) { return game::boardjson(game_->level()); });
+  addCommand("board", [this](std::istringstream&) { return game::boardjson(game_->runninglevel()); });
   // A test tool: moves the running level's score target, so that a script can win it quickly.
   addCommand("scorecap", [this](std::istringstream& a) {
     int n = 0;
     if (!(a >> n) || n < 0) return error("scorecap needs N >= 0");
-    game::Level& level = game_->level();
+    game::Level& level = game_->runninglevel();
     if (level.getlevelstatus().status.empty()) return error("no level is running");
     level.currentlevel().scorecap = n;
     if (pf::Text* shown = game::Level::boxvalue(level.scorecapbox())) shown->text = game::Gameconfig::comma_value(n);
     return json{{"ok", true}, {"scorecap", n}};
   });
-  addCommand("hud", [this](std::istringstream&) { return game::hudjson(game_->level()); });
+  addCommand("hud", [this](std::istringstream&) { return game::hudjson(game_->runninglevel()); });
   addCommand("swipe", [this](std::istringstream& a) {
     int n = 0;
     std::string dir;
     if (!(a >> n >> dir)) return error("swipe needs CELL left|right|down|up [MS]");
     double ms = 100;
     a >> ms;
-    game::Level& level = game_->level();
+    game::Level& level = game_->runninglevel();
     const game::BoardCell* cell = level.cells().find(n);
     const game::CandyPiece* piece = cell ? cell->candy.get() : nullptr;
     if (!piece) return error("no piece on cell " + std::to_string(n));
@@ -245,16 +252,16 @@ void Driver::addBaseCommands() {
     double maxms = -1;
     if (!(a >> maxms) || maxms < 0) return error("idle needs MAXMS >= 0");
     const double start = rt_->now();
-    bool settled = game::levelsettled(game_->level());
+    bool settled = game::levelsettled(game_->runninglevel());
     while (!settled && rt_->now() - start < maxms) {
       rt_->step();
-      settled = game::levelsettled(game_->level());
+      settled = game::levelsettled(game_->runninglevel());
     }
     return json{{"settled", settled}, {"ms", rt_->now() - start}};
   });
   // Effects started straight at the running level's pieces.
   auto pieceat = [this](int cell) -> game::CandyPiece* {
-    game::BoardCell* c = game_->level().cells().find(cell);
+    game::BoardCell* c = game_->runninglevel().cells().find(cell);
     return c ? c->candy.get() : nullptr;
   };
   addCommand("burst", [this, pieceat](std::istringstream& a) {
@@ -272,7 +279,7 @@ void Driver::addBaseCommands() {
     if (!(a >> from >> to)) return error("bolt needs CELL CELL");
     game::CandyPiece* p = pieceat(from);
     game::CandyPiece* q = pieceat(to);
-    game::Level& level = game_->level();
+    game::Level& level = game_->runninglevel();
     if (!p || !q || !level.lightninggroup()) return error("no pieces on those cells");
     game_->spEffects().dolightning(*level.lightninggroup(), *p, *q, "point", level.lightningtimers(),
                                    level.returnboardconfig(), level.tilesgroup(), level.piecesgroup());
@@ -282,7 +289,7 @@ void Driver::addBaseCommands() {
     int cell = 0;
     std::string kind;
     if (!(a >> cell >> kind) || (kind != "lineh" && kind != "linev")) return error("beam needs CELL lineh|linev");
-    game::Level& level = game_->level();
+    game::Level& level = game_->runninglevel();
     game_->spEffects().dolightninglines(cell, kind, level.lightningtimers(), level.returnboardconfig(),
                                         level.tilesgroup(), level.piecesgroup());
     return json{{"ok", true}};
@@ -290,7 +297,7 @@ void Driver::addBaseCommands() {
   // The hint: the cells it shows, whether they pulse and a search is armed, and the first
   // move the finder sees on the board now.
   addCommand("hint", [this](std::istringstream&) {
-    game::Level& level = game_->level();
+    game::Level& level = game_->runninglevel();
     const game::FoundMove m = game::findmove(level.cells(), level.boardsize());
     static const char* ways[] = {"right", "down", "left", "up"};
     json move = nullptr;
@@ -301,7 +308,7 @@ void Driver::addBaseCommands() {
                 {"move", move}};
   });
   addCommand("reshuffle", [this](std::istringstream&) {
-    game::Level& level = game_->level();
+    game::Level& level = game_->runninglevel();
     if (level.getlevelstatus().status != game::playstate::playing) return error("the level is not in play");
     level.reshuffleboard();
     // A busy board is reshuffled once it rests (or not at all, if it then holds a move).
@@ -316,7 +323,7 @@ void Driver::addBaseCommands() {
       return error("special needs CELL 1|2|z [DIRECTION]");
     a >> direction;
     if (direction != "vertical" && direction != "horizontal") return error("special's direction is horizontal or vertical");
-    game::Level& level = game_->level();
+    game::Level& level = game_->runninglevel();
     game::BoardCell* cell = level.cells().find(n);
     if (!cell || cell->isBlackhole || !game::pieceid::iscolour(cell->ctypeid))
       return error("no plain piece on cell " + std::to_string(n));
@@ -450,7 +457,7 @@ const std::map<std::string, std::vector<std::string>>& argspecs() {
       {"advance", {"ms"}},     {"idle", {"ms"}},
       {"tap", {"num", "num"}}, {"drag", {"num", "num", "num", "num", "ms?"}},
       {"key", {"word", "word"}}, {"shot", {"word"}},
-      {"level", {"word", "int"}}, {"scorecap", {"int"}},
+      {"level", {"word", "int", "word?"}}, {"scorecap", {"int"}},
       {"swipe", {"int", "word", "ms?"}}, {"burst", {"word", "int"}},
       {"bolt", {"int", "int"}}, {"beam", {"int", "word"}},
       {"special", {"int", "word", "word?"}},

@@ -1,0 +1,9 @@
+#include "earlier/earlier_tables.h"
+
+namespace game {
+
+LevelTable loadearliertable(pf::Files& files, const std::string& name) {
+  return readleveltable(files, name, TableForm::nopest);
+}
+
+}  // namespace game
