@@ -1,0 +1,151 @@
+#include "tools/balance/report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace balance {
+
+Band band(int mode) {
+  switch (mode) {
+    case 1: return {95, 100};
+    case 2: return {85, 98};
+    case 3: return {50, 85};
+    case 4: return {30, 65};
+    case 5: return {15, 45};
+  }
+  return {};
+}
+
+double target(int mode, int level) {
+  const Band b = band(mode);
+  const double t = std::clamp((level - 5) / 55.0, 0.0, 1.0);
+  return b.high - (b.high - b.low) * (0.2 + 0.6 * t);
+}
+
+void PairStats::add(const GameResult& r) {
+  ++games;
+  swaps += r.swaps;
+  seconds += r.seconds;
+  if (r.scorecap > 0) scoreshare += 100.0 * r.score / r.scorecap;
+  movesleft = r.movesleft;
+  expires = r.expires;
+  scorecap = r.scorecap;
+  switch (r.end) {
+    case End::won: ++wins; return;
+    case End::outofswaps: ++outofswaps; break;
+    case End::outoftime: ++outoftime; break;
+    case End::stuck: ++stuck; break;
+  }
+  for (int i = 0; i < short_of::count; ++i)
+    if (r.lacking & (1u << i)) ++lacking[static_cast<std::size_t>(i)];
+}
+
+std::string PairStats::losses() const {
+  std::ostringstream o;
+  auto part = [&](const char* what, int n) {
+    if (!n) return;
+    if (o.tellp() > 0) o << ", ";
+    o << what << " " << n;
+  };
+  part("swaps", outofswaps);
+  part("time", outoftime);
+  part("stuck", stuck);
+  if (o.tellp() == 0) return "-";
+  std::ostringstream shortof;
+  for (int i = 0; i < short_of::count; ++i) {
+    const int n = lacking[static_cast<std::size_t>(i)];
+    if (!n) continue;
+    if (shortof.tellp() > 0) shortof << ", ";
+    shortof << short_of::name(i) << " " << n;
+  }
+  if (shortof.tellp() > 0) o << " (" << shortof.str() << ")";
+  return o.str();
+}
+
+namespace {
+
+std::string limit(int v) { return v < 0 ? "-" : std::to_string(v); }
+
+std::string fixed(double v, int decimals) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+}  // namespace
+
+std::string rowtext(const PairStats& p) {
+  const Band b = band(p.mode);
+  std::ostringstream o;
+  char head[64];
+  std::snprintf(head, sizeof head, "level %2d %-6s", p.level, kModeLabels[static_cast<std::size_t>(p.mode - 1)]);
+  o << head << "  win " << fixed(p.rate(), 1) << "% [" << fixed(b.low, 0) << "-" << fixed(b.high, 0) << "]"
+    << (b.holds(p.rate()) ? "" : " OUT") << "  swaps " << fixed(p.meanswaps(), 1) << "/" << limit(p.movesleft)
+    << "  time " << fixed(p.meanseconds(), 0) << "s/" << limit(p.expires) << "  score "
+    << (p.scorecap > 0 ? fixed(p.meanscore(), 0) + "% of " + std::to_string(p.scorecap) : std::string("-"))
+    << "  games " << p.games << "  lost: " << p.losses();
+  return o.str();
+}
+
+std::string markdown(const std::vector<PairStats>& pairs, const std::string& command, int games,
+                     const std::vector<std::string>& notes) {
+  std::ostringstream o;
+  o << "# Win rates by level and mode\n\n"
+    << "The balance player's results: " << games << " seeded games for every level and mode, played to the end "
+    << "on the virtual clock. Made by `" << command << "`; run it again to bring this page up to date.\n\n"
+    << "Bands: RELAX at least 95%, EASY 85-98%, MEDIUM 50-85%, HARD 30-65%, EXPERT 15-45%. Levels 1 to 4 are "
+    << "given as they are; their rates are reported, not tuned.\n\n"
+    << "Swaps and time are the means over all games against the mode's limit (- for none); score is the mean "
+    << "final score in percent of the mode's score target; lost games are counted by what ended them (out of "
+    << "swaps, out of time) and by the objectives they were still short of.\n\n"
+    << "| Level | Mode | Win rate | Band | Swaps used | Swap limit | Time used (s) | Time limit | Score / cap | Lost to |\n"
+    << "|---:|---|---:|---|---:|---:|---:|---:|---:|---|\n";
+  for (const PairStats& p : pairs) {
+    const Band b = band(p.mode);
+    o << "| " << p.level << " | " << kModeLabels[static_cast<std::size_t>(p.mode - 1)] << " | " << fixed(p.rate(), 1)
+      << "% | " << fixed(b.low, 0) << "-" << fixed(b.high, 0) << (b.holds(p.rate()) || p.level < 5 ? "" : " (out)")
+      << " | " << fixed(p.meanswaps(), 1) << " | " << limit(p.movesleft) << " | " << fixed(p.meanseconds(), 0)
+      << " | " << limit(p.expires) << " | "
+      << (p.scorecap > 0 ? fixed(p.meanscore(), 0) + "% of " + std::to_string(p.scorecap) : std::string("-"))
+      << " | " << p.losses() << " |\n";
+  }
+  o << "\n## Closing note\n\n";
+  if (notes.empty()) o << "Every pair of levels 5 to 60 lies within its band, and no level is much harder than the five after it.\n";
+  for (const std::string& n : notes) o << "- " << n << "\n";
+  return o.str();
+}
+
+std::vector<std::string> bandproblems(const std::vector<PairStats>& pairs, double slack) {
+  std::vector<std::string> out;
+  for (const PairStats& p : pairs) {
+    if (p.level < 5) continue;
+    const char* label = kModeLabels[static_cast<std::size_t>(p.mode - 1)];
+    if (!band(p.mode).holds(p.rate()))
+      out.push_back("level " + std::to_string(p.level) + " " + label + ": " + fixed(p.rate(), 1) + "% lies outside " +
+                    fixed(band(p.mode).low, 0) + "-" + fixed(band(p.mode).high, 0));
+    for (const PairStats& q : pairs)
+      if (q.mode == p.mode && q.level > p.level && q.level <= p.level + 5 && p.rate() + slack < q.rate())
+        out.push_back("level " + std::to_string(p.level) + " " + label + " (" + fixed(p.rate(), 1) +
+                      "%) is much harder than level " + std::to_string(q.level) + " (" + fixed(q.rate(), 1) + "%)");
+  }
+  return out;
+}
+
+double ratewith(const std::vector<GameResult>& games, int movesleft, int expires, int scorecap) {
+  if (games.empty()) return 0;
+  int wins = 0;
+  for (const GameResult& g : games) {
+    for (const Step& s : g.steps) {
+      if (movesleft > -1 && s.swaps > movesleft) break;
+      if (expires > -1 && s.seconds > expires) break;
+      if (s.objectives && (scorecap < 0 || s.score >= scorecap)) {
+        ++wins;
+        break;
+      }
+    }
+  }
+  return 100.0 * wins / static_cast<double>(games.size());
+}
+
+}  // namespace balance
