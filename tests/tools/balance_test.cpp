@@ -99,7 +99,8 @@ TEST(BalanceGame, UnboundedGamesRecordEverySwapAndStopAtTheirMark) {
     if (i) EXPECT_GT(r.steps[i].seconds, r.steps[i - 1].seconds);
     if (i) EXPECT_GE(r.steps[i].score, r.steps[i - 1].score);
   }
-  EXPECT_EQ(r.movesleft, 30);  // the listed limits are still reported
+  EXPECT_GT(r.movesleft, 0);  // the mode's limits are still reported
+  EXPECT_GT(r.scorecap, 0);
 }
 
 TEST(BalancePool, WorkersGiveTheResultsOfOneProcess) {

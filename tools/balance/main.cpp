@@ -212,7 +212,7 @@ Fit fitlevel(int level, const game::LevelDef& def, const std::array<std::vector<
           const double rate = rs.empty() ? 0 : 100.0 * wins / static_cast<double>(rs.size());
           f.rates[static_cast<std::size_t>(m)] = rate;
           const Band b = band(m + 1);
-          const double miss = rate < b.low + 2 ? b.low + 2 - rate : rate > b.high - 2 ? rate - b.high + 2 : 0;
+          const double miss = rate < b.low + 4 ? b.low + 4 - rate : rate > b.high - 3 ? rate - b.high + 3 : 0;
           const double d = rate - target(m + 1, level);
           f.error += d * d + 50 * miss * miss;
         }

@@ -20,7 +20,7 @@ Band band(int mode) {
 double target(int mode, int level) {
   const Band b = band(mode);
   const double t = std::clamp((level - 5) / 55.0, 0.0, 1.0);
-  return b.high - (b.high - b.low) * (0.2 + 0.6 * t);
+  return b.high - (b.high - b.low) * (0.25 + 0.45 * t);
 }
 
 void PairStats::add(const GameResult& r) {

@@ -19,8 +19,8 @@ struct Band {
   bool holds(double rate) const { return rate >= low && rate <= high; }
 };
 Band band(int mode);
-// The rate a tuned level aims at: each band's upper part at level 5, falling evenly to its
-// lower part at level 60.
+// The rate a tuned level aims at: a quarter of the band below its top at level 5, falling
+// evenly to under a third of the band above its bottom at level 60.
 double target(int mode, int level);
 
 struct PairStats {
