@@ -142,10 +142,13 @@ int play(const Options& o) {
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const std::vector<std::string> problems = bandproblems(pairs);
   for (const std::string& p : problems) std::cout << "note: " << p << "\n";
-  std::printf("%zu games in %.1f s on %d workers\n", specs.size(), secs, o.jobs);
+  char took[160];
+  std::snprintf(took, sizeof took, "%zu games in %.1f s on %d worker processes (%ld cores).", specs.size(), secs, o.jobs,
+                ::sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("%s\n", took);
   if (!o.table.empty()) {
     std::ofstream out(o.table);
-    out << markdown(pairs, o.command, o.games, problems);
+    out << markdown(pairs, o.command, o.games, problems, took);
     if (!out) {
       std::cerr << "balance: cannot write " << o.table << "\n";
       return 1;

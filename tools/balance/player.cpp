@@ -53,14 +53,24 @@ bool isdynamite(const BoardCell& c) {
 
 class Judge {
  public:
-  Judge(game::Level& level) : level_(level), size_(level.boardsize()), want_(wants(level)) {}
+  Judge(game::Level& level) : level_(level), size_(level.boardsize()), want_(wants(level)) {
+    // The last few cells of dark pulp and the last crowns draw the eye: the fewer are left,
+    // the more each is worth.
+    int pulpcells = 0, crowns = 0;
+    for (const BoardCell& c : level.cells()) {
+      if (game::JellyTile* t = level.tile(c.index); t && t->jelly() && t->jelly()->set > 0 && !c.isBlackhole) ++pulpcells;
+      if (c.eng) ++crowns;
+    }
+    pulpworth_ = 6 + 24.0 / std::max(1, pulpcells);
+    crownworth_ = 5 + 10.0 / std::max(1, crowns);
+  }
 
   // A cell of `board` (the board after the swap) cleared: what that brings.
   double cleared(const CellList& board, int n) const {
     const BoardCell& c = board.at(n);
     if (c.isBlackhole) return 0;
     double v = want_.score ? 2 : 1;
-    if (game::JellyTile* t = level_.tile(n); t && t->jelly() && t->jelly()->set > 0) v += 6 + t->jelly()->set;
+    if (game::JellyTile* t = level_.tile(n); t && t->jelly() && t->jelly()->set > 0) v += pulpworth_ + t->jelly()->set;
     if (c.islock) v += 6;
     if (c.isparrot) v += 12;
     if (c.iskey) v += 15;
@@ -78,7 +88,7 @@ class Judge {
       // Every crown above the cell comes one step nearer its exit.
       const int column = size_.column(n);
       for (int r = size_.row(n) + 1; r <= size_.rows; ++r)
-        if (board.at(size_.cell(column, r)).eng) v += 5;
+        if (board.at(size_.cell(column, r)).eng) v += crownworth_;
     }
     return v;
   }
@@ -226,6 +236,7 @@ class Judge {
   game::Level& level_;
   game::BoardSize size_;
   Wants want_;
+  double pulpworth_ = 6, crownworth_ = 5;
 };
 
 }  // namespace

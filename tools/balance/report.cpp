@@ -89,11 +89,13 @@ std::string rowtext(const PairStats& p) {
 }
 
 std::string markdown(const std::vector<PairStats>& pairs, const std::string& command, int games,
-                     const std::vector<std::string>& notes) {
+                     const std::vector<std::string>& notes, const std::string& footer) {
   std::ostringstream o;
   o << "# Win rates by level and mode\n\n"
     << "The balance player's results: " << games << " seeded games for every level and mode, played to the end "
-    << "on the virtual clock. Made by `" << command << "`; run it again to bring this page up to date.\n\n"
+    << "on the virtual clock by a player that plays as a person would (it works toward the objectives, makes and "
+    << "fires specials, plays combos, takes a second or two over each swap and does not always find the best "
+    << "one). Made by `" << command << "` (`scripts/balance`); run it again to bring this page up to date.\n\n"
     << "Bands: RELAX at least 95%, EASY 85-98%, MEDIUM 50-85%, HARD 30-65%, EXPERT 15-45%. Levels 1 to 4 are "
     << "given as they are; their rates are reported, not tuned.\n\n"
     << "Swaps and time are the means over all games against the mode's limit (- for none); score is the mean "
@@ -111,6 +113,9 @@ std::string markdown(const std::vector<PairStats>& pairs, const std::string& com
       << " | " << p.losses() << " |\n";
   }
   o << "\n## Closing note\n\n";
+  if (!footer.empty()) o << footer << "\n\n";
+  o << "A level counts as much harder than one of the five after it in the same mode when its rate is more than "
+    << "15 points lower.\n\n";
   if (notes.empty()) o << "Every pair of levels 5 to 60 lies within its band, and no level is much harder than the five after it.\n";
   for (const std::string& n : notes) o << "- " << n << "\n";
   return o.str();

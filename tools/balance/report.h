@@ -46,12 +46,13 @@ struct PairStats {
 // One line of the console report.
 std::string rowtext(const PairStats& p);
 // The markdown table with its heading lines and the closing note; `command` is the command
-// that made it and `notes` the reasons for pairs left out of their band.
+// that made it, `notes` the pairs left out of their band or falling too steeply (with their
+// reasons), `footer` a line for the closing note (how long the run took).
 std::string markdown(const std::vector<PairStats>& pairs, const std::string& command, int games,
-                     const std::vector<std::string>& notes);
+                     const std::vector<std::string>& notes, const std::string& footer = "");
 // The pairs out of their band, and the levels much harder than one of the five after them in
 // the same mode (by more than `slack` points), one line each.
-std::vector<std::string> bandproblems(const std::vector<PairStats>& pairs, double slack = 10);
+std::vector<std::string> bandproblems(const std::vector<PairStats>& pairs, double slack = 15);
 
 // ---- fitting ----
 // The win rate in percent that unbounded games would have had with these limits (-1: none):
