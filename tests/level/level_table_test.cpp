@@ -282,13 +282,20 @@ std::vector<std::string> hudoverlaps(const std::string& mode, int n) {
 
 // No HUD box stands over a playable cell of levels 5 to 60, in any mode (the modes differ in
 // their boxes and, in RELAX, in their holes). Level 2, given as it is, shows what the check finds.
-TEST(LevelTable, NoHudBoxCoversAPlayableCellOfOurLevels) {
+TEST(LevelTable, TheHudCheckFindsABoxOverAPlayableCell) {
   EXPECT_EQ(hudoverlaps("3", 2), (std::vector<std::string>{"Falcon Skip:44"}));
-  for (int n = 5; n <= 60; ++n)
-    for (const char* mode : {"1", "2", "3", "4", "5"}) {
-      const std::vector<std::string> over = hudoverlaps(mode, n);
-      std::string list;
-      for (const std::string& o : over) list += " " + o;
-      EXPECT_TRUE(over.empty()) << "level " << n << " mode " << mode << ":" << list;
-    }
 }
+
+class HudClear : public testing::TestWithParam<const char*> {};
+
+TEST_P(HudClear, NoHudBoxCoversAPlayableCellOfOurLevels) {
+  const char* mode = GetParam();
+  for (int n = 5; n <= 60; ++n) {
+    const std::vector<std::string> over = hudoverlaps(mode, n);
+    std::string list;
+    for (const std::string& o : over) list += " " + o;
+    EXPECT_TRUE(over.empty()) << "level " << n << " mode " << mode << ":" << list;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelTable, HudClear, testing::Values("1", "2", "3", "4", "5"));
