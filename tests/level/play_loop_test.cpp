@@ -193,6 +193,14 @@ void pass(PlayWorld& w) {
   w.level().matchpass(false);
 }
 
+// Marks every piece on the board, so that a test can tell a new piece from an old one
+// without comparing addresses.
+const std::string kOldPiece = "on the board before the pass";
+void markold(PlayWorld& w) {
+  for (game::BoardCell& c : w.level().cells())
+    if (game::CandyPiece* p = c.candy.get()) p->name = kOldPiece;
+}
+
 TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   PlayWorld w;
   w.line(3, 5, 3, "d", true);     // plain: three cells
@@ -209,8 +217,8 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   EXPECT_EQ(w.cell(w.at(5, 3)).special, "1");
   EXPECT_EQ(w.plays("netout2"), 1);
 
-  std::set<game::CandyPiece*> old;
-  for (game::BoardCell& c : w.level().cells()) old.insert(c.candy.get());
+  // The pieces on the board now carry a mark (a piece's address may be reused once it is gone).
+  markold(w);
   // The net and the birth report themselves before the refill starts.
   while (!s.cascading && w.rt->now() < 3000) w.rt->step();
   ASSERT_TRUE(s.cascading);
@@ -223,7 +231,7 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   EXPECT_EQ(w.cell(w.at(6, 8)).candy.get(), &netted);
   std::vector<pf::Ref<game::CandyPiece>> fresh;
   for (game::BoardCell& c : w.level().cells())
-    if (!old.count(c.candy.get())) fresh.push_back(c.candy);
+    if (c.candy && c.candy->name != kOldPiece) fresh.push_back(c.candy);
   EXPECT_EQ(fresh.size(), 9u);  // only these report a landing
 
   // A new piece at rest has landed (one that the pass at the last landing takes at once has too).
@@ -264,8 +272,7 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
       {w.at(1, 3), pieceat(1, 6)}, {w.at(1, 4), pieceat(1, 7)},  {w.at(1, 5), pieceat(1, 8)},
       {w.at(1, 6), pieceat(1, 9)}, {w.at(1, 1), pieceat(1, 1)},  {w.at(1, 10), pieceat(1, 10)},
   };
-  std::set<game::CandyPiece*> old;
-  for (game::BoardCell& c : w.level().cells()) old.insert(c.candy.get());
+  markold(w);
   pass(w);
   EXPECT_EQ(w.status().cascadecount, 6);
   while (!w.status().cascading && w.rt->now() < 3000) w.rt->step();
@@ -275,7 +282,7 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
     EXPECT_EQ(p->index, n) << "cell " << n;
   }
   for (int n : {w.at(4, 9), w.at(4, 10), w.at(4, 11), w.at(1, 7), w.at(1, 8), w.at(1, 9)})
-    EXPECT_FALSE(old.count(w.cell(n).candy.get())) << "cell " << n << " takes a new piece";
+    EXPECT_TRUE(w.cell(n).candy && w.cell(n).candy->name != kOldPiece) << "cell " << n << " takes a new piece";
   EXPECT_EQ(w.cell(w.at(4, 6)).ctypeid, "-");
   EXPECT_EQ(w.cell(w.at(1, 2)).ctypeid, "-");
   w.run(400);
