@@ -3,6 +3,8 @@
 // worker processes), and its figures add up.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "level/play_world.h"
 #include "tools/balance/player.h"
 #include "tools/balance/pool.h"
@@ -196,3 +198,43 @@ TEST(BalanceReport, RatesWithOtherLimitsFromUnboundedGames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unbounded games that meet their objectives after 10 to 17 swaps and earn about 1000 points
+// a swap (a quarter more or less for one game in three), at three seconds a swap.
+std::array<std::vector<GameResult>, 5> spreadgames() {
+  std::array<std::vector<GameResult>, 5> runs;
+  std::mt19937 rng(11);
+  std::normal_distribution<double> pace(1000, 250);
+  for (int m = 0; m < 5; ++m)
+    for (int g = 0; g < 200; ++g) {
+      GameResult r;
+      const int met = 10 + (g * 7) % 8;
+      const double p = std::max(200.0, pace(rng));
+      for (int k = 1; k <= 90; ++k) r.steps.push_back({k, 3.0 * k, static_cast<int>(k * p), k >= met});
+      runs[static_cast<std::size_t>(m)].push_back(r);
+    }
+  return runs;
+}
+
+}  // namespace
+
+TEST(BalanceFit, ProposesLimitsThatPutEveryModeInItsBand) {
+  game::LevelDef def;
+  def.movesleft = 25;
+  def.scorecap = 20000;
+  const auto runs = spreadgames();
+  const balance::Fit f = balance::fitlimits(5, def, runs);
+  EXPECT_GT(f.limits.movesleft, 0);
+  EXPECT_EQ(f.limits.expires, -1);  // no clock where the level has none
+  EXPECT_GT(f.limits.scorecap, 0);
+  for (int m = 0; m < 5; ++m) {
+    const balance::Band b = balance::band(m + 1);
+    EXPECT_TRUE(b.holds(f.rates[static_cast<std::size_t>(m)])) << "mode " << m + 1 << ": " << f.rates[static_cast<std::size_t>(m)];
+    // The rate it reports is the one the games give with the mode's share of the limits.
+    const game::LevelLimits lim = game::scalelimits(f.limits, std::to_string(m + 1), false);
+    EXPECT_DOUBLE_EQ(f.rates[static_cast<std::size_t>(m)],
+                     balance::ratewith(runs[static_cast<std::size_t>(m)], lim.movesleft, lim.expires, lim.scorecap));
+  }
+}

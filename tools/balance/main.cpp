@@ -119,7 +119,18 @@ std::uint64_t seedof(const Options& o, int level, int mode, int g) {
          static_cast<std::uint64_t>(g);
 }
 
+// Levels outside the table, or refused by it, cannot be played.
+void checklevels(const Options& o, const game::LevelTable& table) {
+  const int count = static_cast<int>(table.entries.size());
+  if (o.firstlevel < 1 || o.lastlevel > count || o.firstlevel > o.lastlevel)
+    usage("--level needs levels within 1 to " + std::to_string(count));
+  for (int level = o.firstlevel; level <= o.lastlevel; ++level)
+    if (!table.entries[static_cast<std::size_t>(level - 1)])
+      throw std::runtime_error("level " + std::to_string(level) + " was refused by the level table");
+}
+
 int play(const Options& o) {
+  checklevels(o, loadtable());
   std::vector<GameSpec> specs;
   std::vector<PairStats> pairs;
   for (int level = o.firstlevel; level <= o.lastlevel; ++level)
@@ -159,78 +170,12 @@ int play(const Options& o) {
 
 // ---- --fit ----
 
-struct Fit {
-  game::LevelLimits limits;
-  double error = 1e300;
-  std::array<double, 5> rates{};
-};
-
-std::vector<int> span(int from, int to, int step) {
-  std::vector<int> v;
-  for (int x = from; x <= to; x += step) v.push_back(x);
-  return v;
-}
-
-Fit fitlevel(int level, const game::LevelDef& def, const std::array<std::vector<GameResult>, 5>& runs) {
-  const bool pest = def.pest.cell > 0;
-  // Every level keeps a swap limit (without one the two easy modes cannot be lost), a time
-  // limit when it has one, and a score target when it has one.
-  const int m0 = def.movesleft > 0 ? def.movesleft : 30;
-  const std::vector<int> ms = span(std::max(6, m0 / 3), m0 * 2, 1);
-  const std::vector<int> ts = def.expires > 0 ? span(std::max(30, def.expires / 3), def.expires * 2, 10) : std::vector<int>{-1};
-  const std::vector<int> ss = def.scorecap > 0 ? span(std::max(1000, def.scorecap / 5 / 500 * 500), def.scorecap * 5, std::max(500, def.scorecap / 20 / 500 * 500))
-                                               : std::vector<int>{-1};
-  Fit best;
-  struct Reach {
-    int swaps;
-    double seconds;
-  };
-  std::array<std::vector<Reach>, 5> reach;
-  for (int s : ss) {
-    // Per mode, where each game first met everything with this mode's share of the target.
-    for (int m = 0; m < 5; ++m) {
-      const int cap = game::scalelimits({-1, -1, s}, std::to_string(m + 1), pest).scorecap;
-      reach[static_cast<std::size_t>(m)].clear();
-      for (const GameResult& g : runs[static_cast<std::size_t>(m)]) {
-        Reach r{1 << 30, 1e300};
-        for (const Step& st : g.steps)
-          if (st.objectives && (cap < 0 || st.score >= cap)) {
-            r = {st.swaps, st.seconds};
-            break;
-          }
-        reach[static_cast<std::size_t>(m)].push_back(r);
-      }
-    }
-    for (int mv : ms)
-      for (int t : ts) {
-        Fit f;
-        f.limits = {mv, t, s};
-        f.error = 0;
-        for (int m = 0; m < 5; ++m) {
-          const game::LevelLimits lim = game::scalelimits(f.limits, std::to_string(m + 1), pest);
-          const auto& rs = reach[static_cast<std::size_t>(m)];
-          int wins = 0;
-          for (const Reach& r : rs)
-            if (r.swaps <= lim.movesleft && (lim.expires < 0 || r.seconds <= lim.expires)) ++wins;
-          const double rate = rs.empty() ? 0 : 100.0 * wins / static_cast<double>(rs.size());
-          f.rates[static_cast<std::size_t>(m)] = rate;
-          const Band b = band(m + 1);
-          const double miss = rate < b.low + 4 ? b.low + 4 - rate : rate > b.high - 3 ? rate - b.high + 3 : 0;
-          const double d = rate - target(m + 1, level);
-          f.error += d * d + 50 * miss * miss;
-        }
-        if (f.error < best.error) best = f;
-      }
-  }
-  return best;
-}
-
 int fit(const Options& o) {
   const game::LevelTable table = loadtable();
+  checklevels(o, table);
   std::vector<GameSpec> specs;
   for (int level = o.firstlevel; level <= o.lastlevel; ++level) {
     const auto& entry = table.entries.at(static_cast<std::size_t>(level - 1));
-    if (!entry) throw std::runtime_error("level " + std::to_string(level) + " was refused");
     for (int mode = 1; mode <= 5; ++mode) {
       const game::LevelLimits lim = game::scalelimits({entry->movesleft, entry->expires, entry->scorecap},
                                                       std::to_string(mode), entry->pest.cell > 0);
@@ -250,7 +195,7 @@ int fit(const Options& o) {
   });
   for (auto& [level, byMode] : runs) {
     const game::LevelDef& def = *table.entries.at(static_cast<std::size_t>(level - 1));
-    const Fit f = fitlevel(level, def, byMode);
+    const Fit f = fitlimits(level, def, byMode);
     std::printf("level %2d fit: movesleft %d expires %d scorecap %d  rates", level, f.limits.movesleft,
                 f.limits.expires, f.limits.scorecap);
     for (int m = 0; m < 5; ++m)

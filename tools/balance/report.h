@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "level/levels.h"
+#include "level/modes.h"
 #include "tools/balance/session.h"
 
 namespace balance {
@@ -59,5 +61,15 @@ std::vector<std::string> bandproblems(const std::vector<PairStats>& pairs, doubl
 // a game is won at the first settled swap that meets every objective and the score target
 // within the swaps and the seconds.
 double ratewith(const std::vector<GameResult>& games, int movesleft, int expires, int scorecap);
+
+// The limits proposed for a level from unbounded games in each of the five modes (index 0 is
+// RELAX): a swap limit always, a time limit and a score target when the level has them, chosen
+// so that each mode's rate comes near its target and well inside its band.
+struct Fit {
+  game::LevelLimits limits;
+  double error = 1e300;
+  std::array<double, 5> rates{};
+};
+Fit fitlimits(int level, const game::LevelDef& def, const std::array<std::vector<GameResult>, 5>& runs);
 
 }  // namespace balance
