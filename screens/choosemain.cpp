@@ -77,12 +77,12 @@ void Choosemain::buildcard(pf::Group& root, const ModeCard& c, float y) {
   card.exec = [this, mode] { game_.levelchoose().show(mode, 1, "right"); };
   image(card, "skins/bigwhitebox.png", 200, 60, 0, 0);
   image(card, c.icon, 40, 40, -70, 0);
-  // The texts share the room right of the icon.
-  constexpr float kTextX = 21, kTextRoom = 136;
+  // The texts share the room right of the icon, clear of it and of the card's rim.
+  constexpr float kTextX = 21, kTextRoom = 124;
   for (auto [s, size, y] : {std::tuple{c.title, 14.0f, -9.0f}, std::tuple{c.subtitle, 9.0f, 11.0f}}) {
     pf::Text& t = text(card, s, size, kTextX, y, true);
     inktext(t);
-    fitwidth(t, kTextRoom);
+    fitnarrow(t, kTextRoom);
   }
   touchable(card);
 }

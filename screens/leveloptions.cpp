@@ -1,5 +1,7 @@
 #include "screens/leveloptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -111,7 +113,12 @@ void Leveloptions::linkbar(pf::Group& root, float width, float y, const std::str
   bar.rotation = 180;
   pf::Text& t = text(root, caption, kLabelSize, 0, y, true);
   inktext(t);
-  fitwidth(t, width - 8);
+  // The caption keeps inside its bar and, on a bar that passes under the close button, clear
+  // of the button (the caption is centred, so it keeps as clear on the left).
+  float room = width - 8;
+  constexpr float kCloseHalf = 25 / 2.0f, kCloseGap = 4;
+  if (std::abs(y - kCloseY) < kCloseHalf + kBarHeight / 2) room = std::min(room, 2 * (kCloseX - kCloseHalf - kCloseGap));
+  fitnarrow(t, room);
   t.id = id;
   t.isVisible = shown;
   touchable(t);

@@ -20,6 +20,7 @@ constexpr float kHidden = 0.01f;
 constexpr float kPanelY = 430;      // the white panel along the bottom
 constexpr float kEntriesY = 405;    // About and How to Play, on the panel
 constexpr float kMoreAppsY = 452;
+constexpr float kHowtoRoom = 100;  // the width "How to Play" may take, centred on its place
 constexpr float kTopY = 22;         // the row of small controls at the top
 constexpr double kTileMoveMs = 500;
 
@@ -124,6 +125,8 @@ void Mainscreen::build() {
   fades(image(root, "movingimg/twirl2.png", 35, 35, 172, kEntriesY));
   auto& howto = text(root, "How to Play", 20, 245, kEntriesY, true);
   inktext(howto);
+  // Between its icon and the panel's rim.
+  fitwidth(howto, kHowtoRoom);
   howto.id = "howto";
   touchable(howto);
   fades(howto);

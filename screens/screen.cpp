@@ -171,6 +171,11 @@ void Screen::fitwidth(pf::Text& t, float room) {
   if (w > room && w > 0) t.xScale = room / w;
 }
 
+void Screen::fitnarrow(pf::Text& t, float room) {
+  if (rt().measureText(t).x > room) t.font = gc().font(fontlist::promotion);
+  fitwidth(t, room);
+}
+
 void inktext(pf::Text& t) { t.setFillColor(0.32f, 0.16f, 0.45f); }
 
 }  // namespace game

@@ -98,6 +98,9 @@ class Screen {
   pf::Text& text(pf::Group& parent, const std::string& s, float size, float x, float y, bool embossed = false);
   // Narrows a text that is wider than the room it has, keeping its height.
   void fitwidth(pf::Text& t, float room);
+  // A text too wide for its room in its face takes the condensed face at the same size, and
+  // then, if it is still too wide, the width fit.
+  void fitnarrow(pf::Text& t, float room);
 
   Game& game_;
 

@@ -221,7 +221,7 @@ TEST(Pest, WithNowhereToGoItVanishesAndTheWinTestRuns) {
   PestWorld w(1, 5);
   for (game::BoardCell& c : w.level().cells())
     if (game::CandyPiece* p = c.candy.get(); p && c.index != 50) p->special = "1";
-  w.status().scorebuffer = 20000;
+  w.status().scorebuffer = w.level().currentlevel().scorecap;
   w.runout();
   w.run(200);
   EXPECT_GT(w.status().animationcount, 0);  // it vanishes first, holding the board

@@ -238,3 +238,64 @@ TEST(LevelTable, AMissingFileGivesAnEmptyTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The HUD boxes (and the settings button) of a level started in a mode that stand over the
+// tile of a playable cell, as "label:cell", with the board at its place of rest.
+std::vector<std::string> hudoverlaps(const std::string& mode, int n) {
+  leveltest::World w;
+  w.start(mode, n);
+  game::Level& level = w.level();
+  pf::Group* container = level.boardcontainer();
+  if (container) container->y = container->origy;
+  struct Box {
+    std::string label;
+    pf::Bounds b;
+  };
+  std::vector<Box> boxes;
+  for (const auto& child : level.hudroot()->children()) {
+    auto* box = dynamic_cast<pf::Group*>(child.get());
+    auto* image = box ? dynamic_cast<pf::Image*>(box->child(1)) : nullptr;
+    if (!image) continue;
+    if (image->path == "skins/hudbox2.png") {
+      auto* label = dynamic_cast<pf::Text*>(box->child(3));
+      boxes.push_back({label ? label->text : "?", image->contentBounds()});
+    } else if (box->id == "settings") {
+      boxes.push_back({"settings", image->contentBounds()});
+    }
+  }
+  std::vector<std::string> out;
+  for (const game::BoardCell& c : level.cells()) {
+    if (c.isBlackhole) continue;
+    const game::JellyTile* tile = level.tile(c.index);
+    if (!tile || !tile->jelly()) continue;
+    const pf::Bounds t = tile->jelly()->contentBounds();
+    for (const Box& b : boxes)
+      if (t.xMin < b.b.xMax && b.b.xMin < t.xMax && t.yMin < b.b.yMax && b.b.yMin < t.yMax)
+        out.push_back(b.label + ":" + std::to_string(c.index));
+  }
+  return out;
+}
+
+}  // namespace
+
+// No HUD box stands over a playable cell of levels 5 to 60, in any mode (the modes differ in
+// their boxes and, in RELAX, in their holes). Level 2, given as it is, shows what the check finds.
+TEST(LevelTable, TheHudCheckFindsABoxOverAPlayableCell) {
+  EXPECT_EQ(hudoverlaps("3", 2), (std::vector<std::string>{"Falcon Skip:44"}));
+}
+
+class HudClear : public testing::TestWithParam<const char*> {};
+
+TEST_P(HudClear, NoHudBoxCoversAPlayableCellOfOurLevels) {
+  const char* mode = GetParam();
+  for (int n = 5; n <= 60; ++n) {
+    const std::vector<std::string> over = hudoverlaps(mode, n);
+    std::string list;
+    for (const std::string& o : over) list += " " + o;
+    EXPECT_TRUE(over.empty()) << "level " << n << " mode " << mode << ":" << list;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelTable, HudClear, testing::Values("1", "2", "3", "4", "5"));

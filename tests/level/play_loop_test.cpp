@@ -257,13 +257,13 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
 
 TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
   PlayWorld w;
-  w.level().makehole(w.at(3, 6));
-  w.line(3, 3, 3, "d", true);  // column 3, below its hole
+  w.level().makehole(w.at(4, 6));
+  w.line(4, 3, 3, "d", true);  // column 4, below its hole
   w.line(1, 3, 3, "e", true);  // column 1, above its two bottom holes
   auto pieceat = [&](int c, int r) { return w.cell(w.at(c, r)).candy; };
   std::map<int, pf::Ref<game::CandyPiece>> expected = {
-      {w.at(3, 3), pieceat(3, 7)}, {w.at(3, 4), pieceat(3, 8)},  {w.at(3, 5), pieceat(3, 9)},
-      {w.at(3, 7), pieceat(3, 10)}, {w.at(3, 8), pieceat(3, 11)}, {w.at(3, 6), pieceat(3, 6)},
+      {w.at(4, 3), pieceat(4, 7)}, {w.at(4, 4), pieceat(4, 8)},  {w.at(4, 5), pieceat(4, 9)},
+      {w.at(4, 7), pieceat(4, 10)}, {w.at(4, 8), pieceat(4, 11)}, {w.at(4, 6), pieceat(4, 6)},
       {w.at(1, 3), pieceat(1, 6)}, {w.at(1, 4), pieceat(1, 7)},  {w.at(1, 5), pieceat(1, 8)},
       {w.at(1, 6), pieceat(1, 9)}, {w.at(1, 1), pieceat(1, 1)},  {w.at(1, 10), pieceat(1, 10)},
   };
@@ -276,9 +276,9 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
     EXPECT_EQ(w.cell(n).candy.get(), p.get()) << "cell " << n;
     EXPECT_EQ(p->index, n) << "cell " << n;
   }
-  for (int n : {w.at(3, 9), w.at(3, 10), w.at(3, 11), w.at(1, 7), w.at(1, 8), w.at(1, 9)})
+  for (int n : {w.at(4, 9), w.at(4, 10), w.at(4, 11), w.at(1, 7), w.at(1, 8), w.at(1, 9)})
     EXPECT_FALSE(old.holds(w.cell(n).candy.get())) << "cell " << n << " takes a new piece";
-  EXPECT_EQ(w.cell(w.at(3, 6)).ctypeid, "-");
+  EXPECT_EQ(w.cell(w.at(4, 6)).ctypeid, "-");
   EXPECT_EQ(w.cell(w.at(1, 2)).ctypeid, "-");
   w.run(400);
   for (const auto& [n, p] : expected) {

@@ -1,5 +1,5 @@
 // A level ready for play on the virtual clock, with its board painted cell by cell: level 5 in
-// the middle mode (holes only in the corners), its jelly taken off, every other cell a
+// the middle mode (holes in the corners and atop column 3, under the HUD), its jelly taken off, every other cell a
 // background of three colours that holds no line, and the sound catalogue loaded so that
 // the recording audio back end shows what played.
 #pragma once

@@ -10,6 +10,15 @@ namespace {
 
 using leveltest::PlayWorld;
 
+// A painted level (5 unless named) with the score target and the swaps these tests count on,
+// whatever the level table gives the level now.
+struct WinWorld : PlayWorld {
+  explicit WinWorld(int levelno = 5) : PlayWorld(levelno) {
+    level().currentlevel().scorecap = 8000;
+    level().currentlevel().movesleft = 30;
+  }
+};
+
 const pf::Color kWhite{1, 1, 1, 1}, kYellow{1, 1, 0, 1};
 
 std::string shown(pf::Group* box) { return game::Level::boxvalue(box)->text; }
@@ -74,7 +83,7 @@ TEST(CheckWin, WhatAWinNeedsAndWhatKeepsTheLevelGoing) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    PlayWorld w;
+    WinWorld w;
     w.play();
     k.set(w);
     w.level().checkwin();
@@ -85,7 +94,7 @@ TEST(CheckWin, WhatAWinNeedsAndWhatKeepsTheLevelGoing) {
 }
 
 TEST(CheckWin, ACrateCountsFourUnitsOfDarkPulp) {
-  PlayWorld w;
+  WinWorld w;
   w.status().scorebuffer = 8000;
   EXPECT_EQ(w.status().jellynumber, 9);
   w.level().makecrate(w.at(5, 5));
@@ -108,7 +117,7 @@ TEST(CheckWin, ACrateCountsFourUnitsOfDarkPulp) {
 }
 
 TEST(CheckWin, ANetMadeInPlayRaisesTheTargetAndUnticksItsBox) {
-  PlayWorld w(14);  // four nets, all cleared by the painted board
+  WinWorld w(14);  // four nets, all cleared by the painted board
   game::Level& l = w.level();
   ASSERT_EQ(l.currentlevel().netnumber, 4);
   l.checkwin();
@@ -127,7 +136,7 @@ TEST(CheckWin, ANetMadeInPlayRaisesTheTargetAndUnticksItsBox) {
 }
 
 TEST(CheckWin, ScarabsLeftAreCountedAgainstTheirTarget) {
-  PlayWorld w(25);  // four scarabs, all cleared by the painted board
+  WinWorld w(25);  // four scarabs, all cleared by the painted board
   game::Level& l = w.level();
   l.makescarab(w.at(4, 4), 2);
   l.checkwin();
@@ -140,7 +149,7 @@ TEST(CheckWin, ScarabsLeftAreCountedAgainstTheirTarget) {
 TEST(CheckWin, DoesNothingOnceTheLevelHasEnded) {
   for (const char* ended : {"gameover", "completed"}) {
     SCOPED_TRACE(ended);
-    PlayWorld w;
+    WinWorld w;
     w.status().scorebuffer = 8000;
     w.paint(w.at(5, 5), "a", "1").direction = "horizontal";
     w.status().status = ended;
@@ -157,7 +166,7 @@ TEST(CheckWin, DoesNothingOnceTheLevelHasEnded) {
 // ---------------------------------------------------------------- the encore
 
 TEST(Encore, TheLeftoverSpecialsDetonateUntilNoneIsLeft) {
-  PlayWorld w;
+  WinWorld w;
   w.play();
   game::Level& l = w.level();
   const int line = w.at(2, 2), bomb = w.at(7, 8), wrapper = w.at(4, 9);
@@ -189,7 +198,7 @@ TEST(Encore, TheLeftoverSpecialsDetonateUntilNoneIsLeft) {
 // A wrapper left over with no neighbour a blast can take: its first blast only turns it
 // spent and the forced pass takes nothing; the test runs again and the wrapper goes.
 TEST(Encore, AWrapperWithoutABlastableNeighbourStillGoes) {
-  PlayWorld w;
+  WinWorld w;
   game::Level& l = w.level();
   const int n = w.at(5, 6);
   for (int m : l.blastarea(n))
@@ -223,7 +232,7 @@ TEST(SayVoice, TheCategoryByWhatHappened) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    PlayWorld w;
+    WinWorld w;
     w.game->gameconfig().getAppConfig().bannerstate = k.banner;
     w.status().status = k.status;
     w.status().cascaders = k.cascaders;
@@ -231,7 +240,7 @@ TEST(SayVoice, TheCategoryByWhatHappened) {
     EXPECT_EQ(w.level().saidvoices(), k.said);
   }
   // The test after a move that did not win says the chain's praise.
-  PlayWorld w;
+  WinWorld w;
   w.status().cascaders = 5;
   w.level().checkwin();
   EXPECT_EQ(w.level().saidvoices(), (std::vector<std::string>{"one"}));
@@ -240,7 +249,7 @@ TEST(SayVoice, TheCategoryByWhatHappened) {
 // ---------------------------------------------------------------- boxes and tiles
 
 TEST(TickObjective, TicksOnceAndUnticksWhenTheTargetGrows) {
-  PlayWorld w;
+  WinWorld w;
   game::Level& l = w.level();
   pf::Group* box = l.scorecapbox();
   l.tickobjective(box, 8000, 7999);
@@ -272,7 +281,7 @@ TEST(ShadeTile, ByItsLayers) {
     int set;
     float shade, alpha, flash;
   };
-  PlayWorld w;
+  WinWorld w;
   game::Level& l = w.level();
   const int n = w.at(5, 5);
   game::JellyTile& t = *l.tile(n);
@@ -293,7 +302,7 @@ TEST(ShadeTile, ByItsLayers) {
 }
 
 TEST(CountRefreshers, BoxTextsAndTicksFromTheCounts) {
-  PlayWorld w(2);  // a falcon with five skips
+  WinWorld w(2);  // a falcon with five skips
   game::Level& l = w.level();
   w.status().parrotcount = 2;
   l.updatefalconcount();
@@ -317,7 +326,7 @@ TEST(CountRefreshers, BoxTextsAndTicksFromTheCounts) {
 }
 
 TEST(CountRefreshers, BearsAndStarsAreRecountedOnTheBoard) {
-  PlayWorld w(55);  // four bears, three mystery boxes of which two hide a star
+  WinWorld w(55);  // four bears, three mystery boxes of which two hide a star
   game::Level& l = w.level();
   w.status().bearnumber = 4;
   w.piece(w.at(3, 3)).isbear = true;
@@ -339,7 +348,7 @@ TEST(CountRefreshers, BearsAndStarsAreRecountedOnTheBoard) {
 // ---------------------------------------------------------------- the score roll
 
 TEST(ScoreRoll, TheShownScoreRollsEveryTwentyMillisecondsAndTicksTheTarget) {
-  PlayWorld w;
+  WinWorld w;
   w.play();
   game::Level& l = w.level();
   ASSERT_TRUE(l.scorerolltimer().active());
@@ -368,7 +377,7 @@ TEST(ScoreRoll, TheShownScoreRollsEveryTwentyMillisecondsAndTicksTheTarget) {
 }
 
 TEST(ScoreRoll, TheEndPanelsRollRingsAndStopsWhenItArrives) {
-  PlayWorld w;
+  WinWorld w;
   game::Level& l = w.level();
   w.status().endwatchscore = true;
   w.status().scorebuffer = 30;

@@ -451,75 +451,104 @@ void draw_backdrop(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
     cairo_pattern_destroy(g);
   }
-  for (int i = 0; i < 14; ++i) {  // sweets scattered on the hills
-    double x = rng.range(10, w - 10), y = rng.range(h * 0.8, h - 12);
-    char id = static_cast<char>('a' + i % 6);
-    piece_shape(cr, id, x, y, 7 + rng.range(0, 4));
-    glossy(cr, colour_of(id), {x - 10, y - 10, 20, 20});
-    cairo_new_path(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < 40; ++i) {  // sugar sprinkles on the hills (no piece shapes)
+    double x = rng.range(10, w - 10), y = rng.range(h * 0.8, h - 12), a = rng.range(0, M_PI);
+    Rgb c = lighter(piece_colours()[rng.pick(0, 5)].rgb, 0.45);
+    cairo_move_to(cr, x - std::cos(a) * 4, y - std::sin(a) * 4);
+    cairo_line_to(cr, x + std::cos(a) * 4, y + std::sin(a) * 4);
+    set_rgb(cr, c, 0.85);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
   }
 }
 
+// The title's turning ring: an engraved band of pale gold with a line of beads and twelve
+// four-pointed sparkles. It is ornament only: no piece shape and no piece colour, and it is
+// faint enough that, seen through the board's holes, it reads as part of the backdrop.
 void draw_jewel_ring(cairo_t* cr, double w, double h) {
-  double cx = w / 2, cy = h / 2, R = std::min(w, h) * 0.42;
+  const double cx = w / 2, cy = h / 2, s = std::min(w, h), R = s * 0.42;
+  const Rgb pale = hex(0xffe9b0), deep = hex(0xc98a3a);
+  // The band: a soft wide stroke between two fine lines.
   cairo_arc(cr, cx, cy, R, 0, 2 * M_PI);
-  cairo_set_source_rgba(cr, 1, 0.85, 0.4, 0.8);
-  cairo_set_line_width(cr, std::min(w, h) * 0.03);
+  set_rgb(cr, pale, 0.16);
+  cairo_set_line_width(cr, s * 0.06);
   cairo_stroke(cr);
-  const int n = 18;
-  for (int i = 0; i < n; ++i) {
-    double a = i * 2 * M_PI / n, x = cx + std::cos(a) * R, y = cy + std::sin(a) * R;
-    char id = static_cast<char>('a' + i % 6);
-    double r = std::min(w, h) * 0.055;
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, a + M_PI / 2);
-    piece_shape(cr, id, 0, 0, r);
-    glossy(cr, colour_of(id), {-r, -r, 2 * r, 2 * r}, 0.8, false);
-    cairo_restore(cr);
-    cairo_new_path(cr);
+  for (double k : {-0.03, 0.03}) {
+    cairo_arc(cr, cx, cy, R + k * s, 0, 2 * M_PI);
+    set_rgb(cr, deep, 0.45);
+    cairo_set_line_width(cr, s * 0.006);
+    cairo_stroke(cr);
+  }
+  // Beads along the middle of the band.
+  const int beads = 48;
+  for (int i = 0; i < beads; ++i) {
+    const double a = i * 2 * M_PI / beads;
+    cairo_arc(cr, cx + std::cos(a) * R, cy + std::sin(a) * R, s * 0.006, 0, 2 * M_PI);
+    set_rgb(cr, pale, 0.5);
+    cairo_fill(cr);
+  }
+  // Sparkles on the band, small and thin.
+  const int sparkles = 12;
+  for (int i = 0; i < sparkles; ++i) {
+    const double a = (i + 0.5) * 2 * M_PI / sparkles;
+    const double x = cx + std::cos(a) * R, y = cy + std::sin(a) * R;
+    star_path(cr, x, y, s * 0.032, s * 0.007, 4, a);
+    set_rgb(cr, {1, 0.97, 0.88}, 0.55);
+    cairo_fill(cr);
   }
 }
 
+// The title's pest, as a crest rather than a creature at the window: a pale outline with
+// closed, smiling eyes, so that nothing of it looks out through the board.
 void draw_title_pest(cairo_t* cr, double w, double h) {
-  double cx = w / 2, cy = h / 2, s = std::min(w, h);
-  // wings
+  const double cx = w / 2, cy = h / 2, s = std::min(w, h);
+  const Rgb line = hex(0xf4dcff), fill = hex(0xb88ad8);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // Wings: outlines with a faint wash.
   for (int sd : {-1, 1})
     for (int k : {-1, 1}) {
       ellipse(cr, cx + sd * s * 0.2, cy + k * s * 0.1, s * 0.2, s * 0.1, sd * k * 0.5);
-      cairo_set_source_rgba(cr, 0.85, 0.95, 1, 0.55);
+      set_rgb(cr, fill, 0.12);
       cairo_fill_preserve(cr);
-      cairo_set_source_rgba(cr, 0.4, 0.6, 0.8, 0.9);
+      set_rgb(cr, line, 0.45);
       cairo_set_line_width(cr, s * 0.008);
       cairo_stroke(cr);
     }
-  Rgb body = hex(0x7a2bb0);
-  double r = s * 0.2;
-  cairo_arc(cr, cx, cy + s * 0.04, r, 0, 2 * M_PI);
-  glossy(cr, body, {cx - r, cy + s * 0.04 - r, 2 * r, 2 * r});
-  cairo_new_path(cr);
-  for (int i = 0; i < 5; ++i) {  // spots
-    double a = -0.3 + i * 1.25, x = cx + std::cos(a) * r * 0.55, y = cy + s * 0.06 + std::sin(a) * r * 0.55;
-    cairo_arc(cr, x, y, s * 0.025, 0, 2 * M_PI);
-    set_rgb(cr, hex(0xffd84a));
-    cairo_fill(cr);
+  // The body: a soft disc with a ring.
+  const double r = s * 0.2, by = cy + s * 0.04;
+  cairo_arc(cr, cx, by, r, 0, 2 * M_PI);
+  set_rgb(cr, fill, 0.22);
+  cairo_fill_preserve(cr);
+  set_rgb(cr, line, 0.55);
+  cairo_set_line_width(cr, s * 0.012);
+  cairo_stroke(cr);
+  for (int i = 0; i < 5; ++i) {  // spots, as faint rings
+    const double a = -0.3 + i * 1.25, x = cx + std::cos(a) * r * 0.6, y = by + s * 0.02 + std::sin(a) * r * 0.6;
+    cairo_arc(cr, x, y, s * 0.022, 0, 2 * M_PI);
+    set_rgb(cr, line, 0.35);
+    cairo_set_line_width(cr, s * 0.006);
+    cairo_stroke(cr);
   }
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  set_rgb(cr, darker(body, 0.4));
-  cairo_set_line_width(cr, s * 0.015);
   for (int sd : {-1, 1}) {  // antennae
     cairo_move_to(cr, cx + sd * s * 0.06, cy - s * 0.12);
     cairo_curve_to(cr, cx + sd * s * 0.08, cy - s * 0.25, cx + sd * s * 0.18, cy - s * 0.26, cx + sd * s * 0.2, cy - s * 0.3);
+    set_rgb(cr, line, 0.5);
+    cairo_set_line_width(cr, s * 0.01);
     cairo_stroke(cr);
-    cairo_arc(cr, cx + sd * s * 0.2, cy - s * 0.3, s * 0.025, 0, 2 * M_PI);
-    set_rgb(cr, hex(0xff5fa2));
+    cairo_arc(cr, cx + sd * s * 0.2, cy - s * 0.3, s * 0.018, 0, 2 * M_PI);
+    set_rgb(cr, line, 0.5);
     cairo_fill(cr);
-    set_rgb(cr, darker(body, 0.4));
   }
-  pest_eyes(cr, cx, cy - s * 0.05, s * 0.14, s * 0.05);
-  cairo_set_source_rgb(cr, 0.15, 0, 0.15);  // a grin
+  // Closed eyes and a small smile: curved strokes only.
+  set_rgb(cr, line, 0.6);
   cairo_set_line_width(cr, s * 0.012);
-  cairo_arc(cr, cx, cy + s * 0.03, s * 0.06, 0.3, M_PI - 0.3);
+  for (int sd : {-1, 1}) {
+    cairo_arc(cr, cx + sd * s * 0.07, cy - s * 0.06, s * 0.035, 0.2, M_PI - 0.2);
+    cairo_stroke(cr);
+  }
+  cairo_arc(cr, cx, cy + s * 0.03, s * 0.05, 0.4, M_PI - 0.4);
   cairo_stroke(cr);
 }
 
