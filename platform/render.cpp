@@ -80,6 +80,7 @@ void ellipseOutline(std::vector<Point>& pts, const Bounds& b, int segments) {
 
 constexpr int kPad = 2;        // edge pixels repeated round each image on a page
 constexpr int kMaxOnPage = 512;  // larger images get a texture of their own
+constexpr int kPageSize = 1024;  // a page is filled before the next is made
 
 }  // namespace
 
@@ -153,7 +154,7 @@ Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache) : rt_(rt),
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     int most = std::min(info.max_texture_width > 0 ? info.max_texture_width : 2048,
                         info.max_texture_height > 0 ? info.max_texture_height : 2048);
-    pageSize_ = std::clamp(most, kMaxOnPage + 2 * kPad, 2048);
+    pageSize_ = std::clamp(most, kMaxOnPage + 2 * kPad, kPageSize);
   }
   if (!software_) {
     // A white patch in the first page: shapes and lines then share the images' runs.
@@ -301,9 +302,7 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
     p.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize_, pageSize_);
     if (!p.tex) return out;
     SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
-    // The page starts transparent.
-    std::vector<Uint32> zero(static_cast<std::size_t>(pageSize_) * static_cast<std::size_t>(pageSize_), 0);
-    SDL_UpdateTexture(p.tex, nullptr, zero.data(), pageSize_ * 4);
+    // What lies between the images is never sampled: their repeated edges come first.
     pages_.push_back(p);
     page = &pages_.back();
   }
