@@ -82,6 +82,11 @@ constexpr int kPad = 2;        // edge pixels repeated round each image on a pag
 constexpr int kMaxOnPage = 512;  // larger images get a texture of their own
 constexpr int kPageSize = 1024;  // a page is filled before the next is made
 
+constexpr int kSteadyFrames = 30;               // a group still this long is drawn into a texture
+constexpr std::size_t kCacheMinTriangles = 24;  // smaller groups are cheaper drawn as they are
+constexpr int kMaxCaches = 4;
+constexpr std::int64_t kCacheUnusedFrames = 60;  // a texture unused this long is let go
+
 }  // namespace
 
 Letterbox Letterbox::fit(int ww, int wh, float cw, float ch) {
@@ -173,6 +178,8 @@ Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache) : rt_(rt),
 }
 
 Renderer::~Renderer() {
+  for (auto& [k, c] : caches_)
+    if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& p : pages_)
     if (p.tex) SDL_DestroyTexture(p.tex);
   for (SDL_Texture* t : own_) SDL_DestroyTexture(t);
@@ -197,8 +204,23 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   verts_.clear();
   idx_.clear();
   runs_.clear();
+  ++frame_;
+  cachedUsed_ = 0;
   Affine screen{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY};
   drawObject(root, screen, 1);
+  // Textures no group has used for a while go, and so do the records of groups that went.
+  if (frame_ % kCacheUnusedFrames == 0) {
+    for (auto it = caches_.begin(); it != caches_.end();) {
+      Cache& c = it->second;
+      if (c.tex && frame_ - c.usedFrame > kCacheUnusedFrames) dropCache(c);
+      if (c.owner.expired()) {
+        dropCache(c);
+        it = caches_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
 
   bool same = !dirty_ && runs_ == lastRuns_ && idx_ == lastIdx_ && verts_.size() == lastVerts_.size() &&
               (verts_.empty() || std::memcmp(verts_.data(), lastVerts_.data(), verts_.size() * sizeof(SDL_Vertex)) == 0);
@@ -351,11 +373,7 @@ void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parent
   if (alpha <= 0) return;
   Affine t = parent * obj.localTransform();
   switch (obj.kind()) {
-    case DisplayObject::Kind::Group: {
-      auto& g = static_cast<Group&>(obj);
-      for (auto& c : g.children()) drawObject(*c, t, alpha);
-      break;
-    }
+    case DisplayObject::Kind::Group: drawGroup(static_cast<Group&>(obj), t, alpha); break;
     case DisplayObject::Kind::Image: {
       auto& im = static_cast<Image&>(obj);
       drawImage(obj, t, alpha, image(im.path, im.baseDir), 0, 1);
@@ -376,6 +394,137 @@ void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parent
     case DisplayObject::Kind::Line: drawLine(static_cast<Line&>(obj), t, alpha); break;
     case DisplayObject::Kind::Particles: drawParticles(static_cast<Emitter&>(obj), parent, alpha); break;
   }
+}
+
+void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
+  const std::size_t v0 = verts_.size(), i0 = idx_.size(), r0 = runs_.size();
+  const int c0 = runs_.empty() ? 0 : runs_.back().count;
+  for (auto& c : g.children()) drawObject(*c, t, alpha);
+  if (idx_.size() - i0 < 3 * kCacheMinTriangles || outW_ <= 0 || outH_ <= 0) return;
+  Cache& c = caches_[&g];
+  if (c.owner.lock().get() != &g) {
+    dropCache(c);
+    c = Cache{};
+    c.owner = g.weak_from_this();
+  }
+  const std::uint64_t h = hashSince(v0, i0, r0);
+  c.steady = h == c.hash ? c.steady + 1 : 0;
+  c.hash = h;
+  if (c.refused && h != c.refusedHash) c.refused = false;  // changed since: try again once still
+  if (c.tex && (c.texHash != h || c.texW != outW_ || c.texH != outH_)) dropCache(c);
+  if (!c.tex && !c.refused && c.steady >= kSteadyFrames && cachesLive_ < kMaxCaches) buildCache(c, i0, r0);
+  if (!c.tex) return;
+  // Drawn from the texture: the group's geometry gives way to one quad over the window.
+  c.usedFrame = frame_;
+  ++cachedUsed_;
+  verts_.resize(v0);
+  idx_.resize(i0);
+  runs_.resize(r0);
+  if (r0 > 0) runs_.back().count = c0;
+  const SDL_Color white{255, 255, 255, 255};
+  const float w = static_cast<float>(outW_), hh = static_cast<float>(outH_);
+  int first = base();
+  vertex(0, 0, white, 0, 0);
+  vertex(w, 0, white, 1, 0);
+  vertex(w, hh, white, 1, 1);
+  vertex(0, hh, white, 0, 1);
+  triangles(c.tex, c.blend, {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+template <class F>
+void Renderer::eachRunSince(std::size_t i0, std::size_t r0, F&& fn) const {
+  // The run before the group's own may have taken the group's first triangles.
+  if (r0 > 0) {
+    const Run& r = runs_[r0 - 1];
+    const std::size_t end = static_cast<std::size_t>(r.first + r.count);
+    if (end > i0) fn(Run{r.tex, r.blend, static_cast<int>(i0), static_cast<int>(end - i0)});
+  }
+  for (std::size_t i = r0; i < runs_.size(); ++i) fn(runs_[i]);
+}
+
+std::uint64_t Renderer::hashSince(std::size_t v0, std::size_t i0, std::size_t r0) const {
+  // FNV-1a over whole words: the vertices, the indices as offsets from the group's first
+  // vertex, and each run's texture, blend mode and length.
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t w) { h = (h ^ w) * 1099511628211ull; };
+  const auto* words = reinterpret_cast<const std::uint32_t*>(verts_.data() + v0);
+  const std::size_t n = (verts_.size() - v0) * sizeof(SDL_Vertex) / sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < n; ++i) mix(words[i]);
+  for (std::size_t i = i0; i < idx_.size(); ++i) mix(static_cast<std::uint64_t>(idx_[i]) - v0);
+  eachRunSince(i0, r0, [&](const Run& r) {
+    mix(reinterpret_cast<std::uintptr_t>(r.tex));
+    mix(static_cast<std::uint64_t>(r.blend) << 32 | static_cast<std::uint32_t>(r.count));
+  });
+  return h;
+}
+
+bool Renderer::buildCache(Cache& c, std::size_t i0, std::size_t r0) {
+  // Only the plain blend composes in a texture the way it does on the frame.
+  bool plain = true;
+  eachRunSince(i0, r0, [&](const Run& r) { plain = plain && r.blend == SDL_BLENDMODE_BLEND; });
+  c.refusedHash = c.hash;
+  if (!plain) {
+    c.refused = true;
+    return false;
+  }
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+  if (!tex) {
+    c.refused = true;
+    return false;
+  }
+  SDL_Texture* before = SDL_GetRenderTarget(sdl_);
+  if (SDL_SetRenderTarget(sdl_, tex) != 0) {
+    SDL_DestroyTexture(tex);
+    c.refused = true;
+    return false;
+  }
+  // Drawn on transparent black with the plain blend, the texture holds the group's colours
+  // multiplied by its coverage.
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  eachRunSince(i0, r0, [&](const Run& r) {
+    if (r.tex) SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl_, r.tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data() + r.first, r.count);
+  });
+  // Where it covers the whole window the texture is opaque and goes on as it is; elsewhere
+  // it needs a blend that takes premultiplied colours, which not every renderer has.
+  readback_.resize(static_cast<std::size_t>(outW_) * static_cast<std::size_t>(outH_));
+  bool opaque = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, readback_.data(), outW_ * 4) == 0;
+  for (std::size_t i = 0; opaque && i < readback_.size(); ++i) opaque = (readback_[i] >> 24) == 0xff;
+  SDL_SetRenderTarget(sdl_, before);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  if (!opaque) {
+    if (!premultiplied_) {
+      SDL_BlendMode pm = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+      premultiplied_ = SDL_SetTextureBlendMode(tex, pm) == 0 ? pm : SDL_BLENDMODE_INVALID;
+    }
+    blend = *premultiplied_;
+  }
+  if (blend == SDL_BLENDMODE_INVALID) {
+    SDL_DestroyTexture(tex);
+    c.refused = true;
+    return false;
+  }
+  SDL_SetTextureBlendMode(tex, blend);
+  c.tex = tex;
+  c.blend = blend;
+  c.texHash = c.hash;
+  c.texW = outW_;
+  c.texH = outH_;
+  ++cachesLive_;
+  return true;
+}
+
+void Renderer::dropCache(Cache& c) {
+  if (!c.tex) return;
+  SDL_DestroyTexture(c.tex);
+  c.tex = nullptr;
+  --cachesLive_;
+  // A new texture may take the destroyed one's address: compare nothing with it.
+  dirty_ = true;
 }
 
 void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1) {

@@ -7,10 +7,16 @@
 // handful of geometry calls. A frame whose gathered geometry is the same as the last one
 // drawn is not drawn again (the target keeps the last frame), unless `invalidate` asked
 // for it (the window was exposed or resized).
+//
+// A group whose gathered geometry has stayed the same for a while (a backdrop under a
+// level, a board's tiles) is drawn once into a texture of the window's size and from then
+// on drawn from it, in one quad, until anything inside it changes.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +83,8 @@ class Renderer {
   void invalidate() { dirty_ = true; }
   // Geometry calls the last drawn frame made.
   int drawCalls() const { return drawCalls_; }
+  // Groups the last frame drew from their cached texture.
+  int cachedGroups() const { return cachedUsed_; }
   SDL_Renderer* sdl() const { return sdl_; }
 
  private:
@@ -117,7 +125,26 @@ class Renderer {
     }
   };
 
+  // A group's cached texture and what it was made from.
+  struct Cache {
+    std::weak_ptr<DisplayObject> owner;  // the group (its address alone may be reused)
+    std::uint64_t hash = 0;              // of the group's geometry last frame
+    int steady = 0;                      // frames the geometry has stayed the same
+    SDL_Texture* tex = nullptr;
+    std::uint64_t texHash = 0;  // the geometry the texture holds
+    int texW = 0, texH = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // how the texture goes on the frame
+    std::int64_t usedFrame = 0;
+    bool refused = false;  // its texture could not be composed exactly: drawn as it is
+    std::uint64_t refusedHash = 0;  // ... while its geometry stays this
+  };
   void drawObject(DisplayObject& obj, const Affine& parent, float parentAlpha);
+  void drawGroup(Group& g, const Affine& t, float alpha);
+  std::uint64_t hashSince(std::size_t verts, std::size_t idx, std::size_t runs) const;
+  bool buildCache(Cache& c, std::size_t idx, std::size_t runs);
+  template <class F>
+  void eachRunSince(std::size_t idx, std::size_t runs, F&& fn) const;
+  void dropCache(Cache& c);
   void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
   void drawText(Text& t, const Affine& tr, float alpha);
   void drawShape(DisplayObject& obj, const Affine& t, float alpha);
@@ -164,6 +191,11 @@ class Renderer {
   std::vector<ParticleKey> particleKeys_;
   bool dirty_ = true;
   int drawCalls_ = 0;
+  std::unordered_map<const DisplayObject*, Cache> caches_;
+  int cachesLive_ = 0, cachedUsed_ = 0;
+  std::int64_t frame_ = 0;
+  std::optional<SDL_BlendMode> premultiplied_;  // composes a premultiplied texture, where the renderer can
+  std::vector<Uint32> readback_;
 };
 
 }  // namespace pf

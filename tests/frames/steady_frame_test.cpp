@@ -182,3 +182,88 @@ TEST(UnchangedFrame, ChangesOutsideTheWindowOrInvisibleDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A still group over the whole window (an opaque backdrop with a few shapes on it) and a
+// spinner outside it that changes every frame.
+struct StillScene : Scene {
+  pf::Group& back = rt.stage().add<pf::Group>();
+  pf::Rect& ground = back.add<pf::Rect>(320, 480);
+  std::vector<pf::Rect*> tiles;
+  pf::Rect& spinner = rt.stage().add<pf::Rect>(10, 10);
+  StillScene() {
+    ground.x = 160;
+    ground.y = 240;
+    ground.setFillColor(0.2f, 0.2f, 0.6f);
+    for (int i = 0; i < 10; ++i) {
+      pf::Rect& t = back.add<pf::Rect>(20, 20);
+      t.x = 20 + 30 * static_cast<float>(i);
+      t.y = 100;
+      t.setFillColor(1, 1, 0);
+      tiles.push_back(&t);
+    }
+    spinner.x = 300;
+    spinner.y = 460;
+  }
+  int frames(int n) {
+    int cached = 0;
+    for (int i = 0; i < n; ++i) {
+      spinner.rotation += 10;
+      draw();
+      cached = renderer->cachedGroups();
+    }
+    return cached;
+  }
+};
+
+TEST(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
+  StillScene s;
+  EXPECT_EQ(s.frames(5), 0) << "not still for long enough yet";
+  const Uint32 before = s.pixel(20, 100), ground = s.pixel(160, 300);
+  EXPECT_EQ(s.frames(60), 1);
+  EXPECT_EQ(s.pixel(20, 100), before) << "the texture shows what the group showed";
+  EXPECT_EQ(s.pixel(160, 300), ground);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    int x, y;  // a pixel that shows it
+  } changes[] = {
+      {"a tile's colour", [&] { s.tiles[0]->setFillColor(1, 0, 0); }, 20, 100},
+      {"a tile moved", [&] { s.tiles[1]->y += 40; }, 50, 140},
+      {"a tile hidden", [&] { s.tiles[2]->isVisible = false; }, 80, 100},
+      {"a tile added", [&] { s.back.add<pf::Rect>(20, 20).x = 160; }, 160, 0},
+  };
+  for (auto& c : changes) {
+    const Uint32 was = s.pixel(c.x, c.y);
+    c.apply();
+    EXPECT_EQ(s.frames(1), 0) << c.what << ": drawn as it is now";
+    EXPECT_NE(s.pixel(c.x, c.y), was) << c.what << " shows at once";
+    const Uint32 now = s.pixel(c.x, c.y);
+    EXPECT_EQ(s.frames(60), 1) << c.what << ": cached again once still";
+    EXPECT_EQ(s.pixel(c.x, c.y), now) << c.what;
+  }
+
+  // Moved, the group leaves a strip of the window uncovered: no longer opaque, it is drawn
+  // as it is (SDL's software renderer cannot compose it otherwise), and cached again once
+  // it is back.
+  const Uint32 was = s.pixel(110, 112);
+  s.back.y += 5;
+  EXPECT_EQ(s.frames(60), 0);
+  EXPECT_NE(s.pixel(110, 112), was);
+  s.back.y -= 5;
+  EXPECT_EQ(s.frames(60), 1);
+  EXPECT_EQ(s.pixel(110, 112), was);
+}
+
+TEST(CachedGroup, AGroupThatDoesNotCoverTheWindowIsDrawnAsItIsWhereItCannotBeComposed) {
+  StillScene s;
+  s.ground.removeSelf();  // the shapes alone leave most of the window uncovered
+  s.frames(60);
+  // SDL's software renderer has no blend for premultiplied colours: drawn as it is.
+  EXPECT_EQ(s.renderer->cachedGroups(), 0);
+  EXPECT_EQ(s.pixel(20, 100) & 0x00ffffffu, 0x0000ffffu) << "the tile still shows, yellow";
+}
+
+}  // namespace
