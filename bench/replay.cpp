@@ -1,7 +1,7 @@
 // A recorded game replayed headless: level 1 of the main mode with a fixed seed, each move
 // a swipe of the first move the hint search finds, then the frames until the board settles.
 // Reported as moves a second, without and with a `board` read after every move (what a
-// scripted player does).
+// scripted player does); and the time of one `tree` and one `board` answer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -63,8 +63,20 @@ void replay(benchmark::State& state, bool readBoard) {
 void BM_Replay(benchmark::State& state) { replay(state, false); }
 void BM_ReplayWithBoardReads(benchmark::State& state) { replay(state, true); }
 
+// One answer each on a settled board (the level's whole display tree, or its cells).
+void answer(benchmark::State& state, const char* command) {
+  playtest::Driver d({.seed = 11});
+  d.run("level 3 1");
+  d.run("idle 10000");
+  for (auto _ : state) benchmark::DoNotOptimize(d.run(command));
+}
+void BM_TreeAnswer(benchmark::State& state) { answer(state, "tree"); }
+void BM_BoardAnswer(benchmark::State& state) { answer(state, "board"); }
+
 }  // namespace
 
+BENCHMARK(BM_TreeAnswer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Replay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReplayWithBoardReads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -411,10 +411,10 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
   c.steady = h == c.hash ? c.steady + 1 : 0;
   c.hash = h;
   if (c.refused && h != c.refusedHash) c.refused = false;  // changed since: try again once still
-  if (c.tex && (c.texHash != h || c.texW != outW_ || c.texH != outH_)) dropCache(c);
-  if (!c.tex && !c.refused && c.steady >= kSteadyFrames && cachesLive_ < kMaxCaches) buildCache(c, i0, r0);
+  if (c.tex && (c.texHash != h || c.outW != outW_ || c.outH != outH_)) dropCache(c);
+  if (!c.tex && !c.refused && c.steady >= kSteadyFrames && cachesLive_ < kMaxCaches) buildCache(c, v0, i0, r0);
   if (!c.tex) return;
-  // Drawn from the texture: the group's geometry gives way to one quad over the window.
+  // Drawn from the texture: the group's geometry gives way to one quad over its box.
   c.usedFrame = frame_;
   ++cachedUsed_;
   verts_.resize(v0);
@@ -422,12 +422,13 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
   runs_.resize(r0);
   if (r0 > 0) runs_.back().count = c0;
   const SDL_Color white{255, 255, 255, 255};
-  const float w = static_cast<float>(outW_), hh = static_cast<float>(outH_);
+  const float x0 = static_cast<float>(c.texX), y0 = static_cast<float>(c.texY);
+  const float x1 = x0 + static_cast<float>(c.texW), y1 = y0 + static_cast<float>(c.texH);
   int first = base();
-  vertex(0, 0, white, 0, 0);
-  vertex(w, 0, white, 1, 0);
-  vertex(w, hh, white, 1, 1);
-  vertex(0, hh, white, 0, 1);
+  vertex(x0, y0, white, 0, 0);
+  vertex(x1, y0, white, 1, 0);
+  vertex(x1, y1, white, 1, 1);
+  vertex(x0, y1, white, 0, 1);
   triangles(c.tex, c.blend, {first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
@@ -458,7 +459,7 @@ std::uint64_t Renderer::hashSince(std::size_t v0, std::size_t i0, std::size_t r0
   return h;
 }
 
-bool Renderer::buildCache(Cache& c, std::size_t i0, std::size_t r0) {
+bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t r0) {
   // Only the plain blend composes in a texture the way it does on the frame.
   bool plain = true;
   eachRunSince(i0, r0, [&](const Run& r) { plain = plain && r.blend == SDL_BLENDMODE_BLEND; });
@@ -467,7 +468,22 @@ bool Renderer::buildCache(Cache& c, std::size_t i0, std::size_t r0) {
     c.refused = true;
     return false;
   }
-  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+  // The texture covers the group's box on the window, in whole pixels.
+  float minX = static_cast<float>(outW_), minY = static_cast<float>(outH_), maxX = 0, maxY = 0;
+  for (std::size_t i = v0; i < verts_.size(); ++i) {
+    minX = std::min(minX, verts_[i].position.x);
+    minY = std::min(minY, verts_[i].position.y);
+    maxX = std::max(maxX, verts_[i].position.x);
+    maxY = std::max(maxY, verts_[i].position.y);
+  }
+  const int bx = std::max(0, static_cast<int>(std::floor(minX))), by = std::max(0, static_cast<int>(std::floor(minY)));
+  const int bw = std::min(outW_, static_cast<int>(std::ceil(maxX))) - bx;
+  const int bh = std::min(outH_, static_cast<int>(std::ceil(maxY))) - by;
+  if (bw <= 0 || bh <= 0) {
+    c.refused = true;
+    return false;
+  }
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, bw, bh);
   if (!tex) {
     c.refused = true;
     return false;
@@ -483,37 +499,42 @@ bool Renderer::buildCache(Cache& c, std::size_t i0, std::size_t r0) {
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
   SDL_RenderClear(sdl_);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  // Drawn at the texture's corner: the vertices move there for the time of drawing (whole
+  // pixels, so each lands in the same place within its pixel).
+  moved_.clear();
+  for (std::size_t i = v0; i < verts_.size(); ++i) {
+    moved_.push_back(verts_[i].position);
+    verts_[i].position.x -= static_cast<float>(bx);
+    verts_[i].position.y -= static_cast<float>(by);
+  }
   eachRunSince(i0, r0, [&](const Run& r) {
     if (r.tex) SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(sdl_, r.tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data() + r.first, r.count);
   });
-  // Where it covers the whole window the texture is opaque and goes on as it is; elsewhere
-  // it needs a blend that takes premultiplied colours, which not every renderer has.
-  readback_.resize(static_cast<std::size_t>(outW_) * static_cast<std::size_t>(outH_));
-  bool opaque = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, readback_.data(), outW_ * 4) == 0;
+  for (std::size_t i = 0; i < moved_.size(); ++i) verts_[v0 + i].position = moved_[i];
+  // Only where the group covers its whole box, so that the texture is opaque, does it go on
+  // the frame exactly as the group would (a partly transparent texture would need a blend
+  // for premultiplied colours, and a renderer's target can differ in its edge pixels).
+  readback_.resize(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+  bool opaque = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, readback_.data(), bw * 4) == 0;
   for (std::size_t i = 0; opaque && i < readback_.size(); ++i) opaque = (readback_[i] >> 24) == 0xff;
   SDL_SetRenderTarget(sdl_, before);
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   if (!opaque) {
-    if (!premultiplied_) {
-      SDL_BlendMode pm = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-      premultiplied_ = SDL_SetTextureBlendMode(tex, pm) == 0 ? pm : SDL_BLENDMODE_INVALID;
-    }
-    blend = *premultiplied_;
-  }
-  if (blend == SDL_BLENDMODE_INVALID) {
     SDL_DestroyTexture(tex);
     c.refused = true;
     return false;
   }
+  const SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   SDL_SetTextureBlendMode(tex, blend);
   c.tex = tex;
   c.blend = blend;
   c.texHash = c.hash;
-  c.texW = outW_;
-  c.texH = outH_;
+  c.texX = bx;
+  c.texY = by;
+  c.texW = bw;
+  c.texH = bh;
+  c.outW = outW_;
+  c.outH = outH_;
   ++cachesLive_;
   return true;
 }

@@ -8,8 +8,8 @@
 // drawn is not drawn again (the target keeps the last frame), unless `invalidate` asked
 // for it (the window was exposed or resized).
 //
-// A group whose gathered geometry has stayed the same for a while (a backdrop under a
-// level, a board's tiles) is drawn once into a texture of the window's size and from then
+// A group whose gathered geometry has stayed the same for a while and covers its box (the
+// backdrop under a level or a menu) is drawn once into a texture of that box and from then
 // on drawn from it, in one quad, until anything inside it changes.
 #pragma once
 
@@ -132,7 +132,8 @@ class Renderer {
     int steady = 0;                      // frames the geometry has stayed the same
     SDL_Texture* tex = nullptr;
     std::uint64_t texHash = 0;  // the geometry the texture holds
-    int texW = 0, texH = 0;
+    int texX = 0, texY = 0, texW = 0, texH = 0;  // where it goes on the window
+    int outW = 0, outH = 0;                      // the window it was made for
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // how the texture goes on the frame
     std::int64_t usedFrame = 0;
     bool refused = false;  // its texture could not be composed exactly: drawn as it is
@@ -141,7 +142,7 @@ class Renderer {
   void drawObject(DisplayObject& obj, const Affine& parent, float parentAlpha);
   void drawGroup(Group& g, const Affine& t, float alpha);
   std::uint64_t hashSince(std::size_t verts, std::size_t idx, std::size_t runs) const;
-  bool buildCache(Cache& c, std::size_t idx, std::size_t runs);
+  bool buildCache(Cache& c, std::size_t verts, std::size_t idx, std::size_t runs);
   template <class F>
   void eachRunSince(std::size_t idx, std::size_t runs, F&& fn) const;
   void dropCache(Cache& c);
@@ -194,8 +195,8 @@ class Renderer {
   std::unordered_map<const DisplayObject*, Cache> caches_;
   int cachesLive_ = 0, cachedUsed_ = 0;
   std::int64_t frame_ = 0;
-  std::optional<SDL_BlendMode> premultiplied_;  // composes a premultiplied texture, where the renderer can
   std::vector<Uint32> readback_;
+  std::vector<SDL_FPoint> moved_;
 };
 
 }  // namespace pf

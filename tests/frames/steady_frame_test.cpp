@@ -245,9 +245,8 @@ TEST(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
     EXPECT_EQ(s.pixel(c.x, c.y), now) << c.what;
   }
 
-  // Moved, the group leaves a strip of the window uncovered: no longer opaque, it is drawn
-  // as it is (SDL's software renderer cannot compose it otherwise), and cached again once
-  // it is back.
+  // Moved down, the group no longer covers its box (the tile added at the top stands out
+  // of the ground): no longer opaque, it is drawn as it is, and cached again once it is back.
   const Uint32 was = s.pixel(110, 112);
   s.back.y += 5;
   EXPECT_EQ(s.frames(60), 0);
@@ -257,11 +256,10 @@ TEST(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
   EXPECT_EQ(s.pixel(110, 112), was);
 }
 
-TEST(CachedGroup, AGroupThatDoesNotCoverTheWindowIsDrawnAsItIsWhereItCannotBeComposed) {
+TEST(CachedGroup, AGroupThatDoesNotCoverItsBoxIsDrawnAsItIs) {
   StillScene s;
-  s.ground.removeSelf();  // the shapes alone leave most of the window uncovered
+  s.ground.removeSelf();  // the tiles alone leave gaps in their box
   s.frames(60);
-  // SDL's software renderer has no blend for premultiplied colours: drawn as it is.
   EXPECT_EQ(s.renderer->cachedGroups(), 0);
   EXPECT_EQ(s.pixel(20, 100) & 0x00ffffffu, 0x0000ffffu) << "the tile still shows, yellow";
 }
