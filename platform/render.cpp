@@ -80,7 +80,7 @@ void ellipseOutline(std::vector<Point>& pts, const Bounds& b, int segments) {
 
 constexpr int kPad = 2;        // edge pixels repeated round each image on a page
 constexpr int kMaxOnPage = 512;  // larger images get a texture of their own
-constexpr int kPageSize = 1024;  // a page is filled before the next is made
+constexpr int kPageSize = 2048;  // a page is filled before the next is made (every image of one size class fits one)
 
 constexpr int kSteadyFrames = 30;               // a group still this long is drawn into a texture
 constexpr std::size_t kCacheMinTriangles = 24;  // smaller groups are cheaper drawn as they are
