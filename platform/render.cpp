@@ -319,9 +319,13 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
     page->y += page->shelf;
     page->shelf = 0;
   }
-  if (!page || page->y + h > pageSize_) {
+  // Images drawn at one content unit a pixel are a quarter of the "@2x" ones: half a page
+  // holds all of them.
+  const int pageHeight = box_.scale >= 2 ? pageSize_ : pageSize_ / 2;
+  if (!page || page->y + h > page->h) {
     Page p;
-    p.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize_, pageSize_);
+    p.h = pageHeight;
+    p.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize_, p.h);
     if (!p.tex) return out;
     SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
     // What lies between the images is never sampled: their repeated edges come first.
@@ -338,12 +342,12 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
   }
   SDL_Rect r{page->x, page->y, w, h};
   SDL_UpdateTexture(page->tex, &r, px.data(), w * 4);
-  const float size = static_cast<float>(pageSize_);
+  const float pw = static_cast<float>(pageSize_), ph = static_cast<float>(page->h);
   out.tex = page->tex;
-  out.u0 = static_cast<float>(page->x + kPad) / size;
-  out.v0 = static_cast<float>(page->y + kPad) / size;
-  out.u1 = static_cast<float>(page->x + kPad + s->w) / size;
-  out.v1 = static_cast<float>(page->y + kPad + s->h) / size;
+  out.u0 = static_cast<float>(page->x + kPad) / pw;
+  out.v0 = static_cast<float>(page->y + kPad) / ph;
+  out.u1 = static_cast<float>(page->x + kPad + s->w) / pw;
+  out.v1 = static_cast<float>(page->y + kPad + s->h) / ph;
   page->x += w;
   page->shelf = std::max(page->shelf, h);
   return out;

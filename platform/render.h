@@ -105,6 +105,7 @@ class Renderer {
   };
   struct Page {
     SDL_Texture* tex = nullptr;
+    int h = 0;                    // its height (its width is the page size)
     int x = 0, y = 0, shelf = 0;  // the packing cursor and the current shelf's height
   };
   struct TextKey {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,17 @@ void finish() {
   long allocated = allocs.load() - allocStart;
   rusage ru;
   getrusage(RUSAGE_SELF, &ru);
+  // Of the resident memory now: what the process made itself, apart from mapped files (the
+  // libraries' code, the GL driver's among them).
+  double anonMb = 0;
+  if (FILE* st = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, st))
+      if (std::strncmp(line, "RssAnon:", 8) == 0) anonMb = std::atof(line + 8) / 1024.0;
+    std::fclose(st);
+  }
+  // The allocator's bytes in use now (the GL driver's textures live there too).
+  const double heapMb = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
   std::vector<double>& f = *frameMs;
   std::sort(f.begin(), f.end());
   auto pct = [&](double p) { return f.empty() ? 0.0 : f[std::min(f.size() - 1, static_cast<size_t>(p * (f.size() - 1) + 0.5))]; };
@@ -89,11 +101,11 @@ void finish() {
   std::fprintf(out,
                "{\"seconds\": %.3f, \"cpu_per_s\": %.4f, \"loops\": %ld, \"presents\": %ld, "
                "\"draw_calls_per_frame\": %.2f, \"area_per_frame\": %.3f, \"frame_ms_median\": %.3f, "
-               "\"frame_ms_p95\": %.3f, \"allocs_per_frame\": %.2f, \"peak_mb\": %.1f}\n",
+               "\"frame_ms_p95\": %.3f, \"allocs_per_frame\": %.2f, \"peak_mb\": %.1f, \"anon_mb\": %.1f, \"heap_mb\": %.1f}\n",
                wall, cpu / wall, loops, presents, static_cast<double>(calls) / drawn,
                area / drawn / (static_cast<double>(outW) * outH), pct(0.5), pct(0.95),
                static_cast<double>(allocated) / static_cast<double>(std::max(1L, loops)),
-               static_cast<double>(ru.ru_maxrss) / 1024.0);
+               static_cast<double>(ru.ru_maxrss) / 1024.0, anonMb, heapMb);
   if (out != stderr) std::fclose(out);
   std::fflush(nullptr);
   _exit(0);
