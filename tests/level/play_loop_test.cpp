@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 
 #include "app/gameconfig.h"
 #include "play_world.h"
@@ -13,6 +12,21 @@
 namespace {
 
 using leveltest::PlayWorld;
+
+// The pieces on the board now, held weakly: a piece freed since cannot be mistaken for a
+// new one that took its address.
+struct PiecesNow {
+  std::vector<pf::Ref<game::CandyPiece>> refs;
+  explicit PiecesNow(PlayWorld& w) {
+    for (game::BoardCell& c : w.level().cells()) refs.push_back(c.candy);
+  }
+  bool has(const game::CandyPiece* p) const {
+    if (!p) return false;
+    for (const auto& r : refs)
+      if (r.get() == p) return true;
+    return false;
+  }
+};
 
 // ---------------------------------------------------------------- turn input
 
@@ -209,8 +223,7 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   EXPECT_EQ(w.cell(w.at(5, 3)).special, "1");
   EXPECT_EQ(w.plays("netout2"), 1);
 
-  std::set<game::CandyPiece*> old;
-  for (game::BoardCell& c : w.level().cells()) old.insert(c.candy.get());
+  PiecesNow old(w);
   // The net and the birth report themselves before the refill starts.
   while (!s.cascading && w.rt->now() < 3000) w.rt->step();
   ASSERT_TRUE(s.cascading);
@@ -223,7 +236,7 @@ TEST(LandingCycle, TheNextPassStartsAtTheLastExpectedLanding) {
   EXPECT_EQ(w.cell(w.at(6, 8)).candy.get(), &netted);
   std::vector<pf::Ref<game::CandyPiece>> fresh;
   for (game::BoardCell& c : w.level().cells())
-    if (!old.count(c.candy.get())) fresh.push_back(c.candy);
+    if (!old.has(c.candy.get())) fresh.push_back(c.candy);
   EXPECT_EQ(fresh.size(), 9u);  // only these report a landing
 
   // A new piece at rest has landed (one that the pass at the last landing takes at once has too).
@@ -264,8 +277,7 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
       {w.at(1, 3), pieceat(1, 6)}, {w.at(1, 4), pieceat(1, 7)},  {w.at(1, 5), pieceat(1, 8)},
       {w.at(1, 6), pieceat(1, 9)}, {w.at(1, 1), pieceat(1, 1)},  {w.at(1, 10), pieceat(1, 10)},
   };
-  std::set<game::CandyPiece*> old;
-  for (game::BoardCell& c : w.level().cells()) old.insert(c.candy.get());
+  PiecesNow old(w);
   pass(w);
   EXPECT_EQ(w.status().cascadecount, 6);
   while (!w.status().cascading && w.rt->now() < 3000) w.rt->step();
@@ -275,7 +287,7 @@ TEST(LandingCycle, PiecesFallThroughAHoleAndNotIntoTheBottomOnes) {
     EXPECT_EQ(p->index, n) << "cell " << n;
   }
   for (int n : {w.at(3, 9), w.at(3, 10), w.at(3, 11), w.at(1, 7), w.at(1, 8), w.at(1, 9)})
-    EXPECT_FALSE(old.count(w.cell(n).candy.get())) << "cell " << n << " takes a new piece";
+    EXPECT_FALSE(old.has(w.cell(n).candy.get())) << "cell " << n << " takes a new piece";
   EXPECT_EQ(w.cell(w.at(3, 6)).ctypeid, "-");
   EXPECT_EQ(w.cell(w.at(1, 2)).ctypeid, "-");
   w.run(400);
