@@ -36,8 +36,9 @@ struct Scene {
   pf::Letterbox box;
   int frame = 0;
   bool effects = true;
+  bool redraw = false;  // draw every frame, even one the same as the last
 
-  Scene(int width, int height, bool effects) : effects(effects) {
+  Scene(int width, int height, bool effects, bool redraw = false) : effects(effects), redraw(redraw) {
     docs = (std::filesystem::temp_directory_path() / ("pirrowen-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(docs);
     pf::RuntimeOptions o = game::defaultOptions(true);
@@ -94,6 +95,7 @@ struct Scene {
   void step() {
     if (effects && frame++ % kCycleFrames == 0) trigger();
     rt->step();
+    if (redraw) renderer->invalidate();
     renderer->draw(rt->stage(), box);
   }
 
@@ -105,7 +107,8 @@ struct Scene {
 };
 
 void BM_BusyBoardFrame(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+  Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0,
+              state.range(3) != 0);
   // One warm-up cycle loads every texture.
   for (int i = 0; i < kCycleFrames; ++i) scene.step();
   std::size_t particles = 0;
@@ -120,13 +123,15 @@ void BM_BusyBoardFrame(benchmark::State& state) {
   state.SetLabel(scene.effects ? "busy board: update and draw per frame" : "the same board without effects");
 }
 
-// Window width, height, and whether the effects run (0: the bare board, for comparison).
+// Window width, height, whether the effects run (0: the bare board, for comparison), and
+// whether every frame is drawn (1), or only one that differs from the last (0, as the window does).
 BENCHMARK(BM_BusyBoardFrame)
-    ->ArgNames({"w", "h", "effects"})
-    ->Args({320, 480, 1})
-    ->Args({320, 480, 0})
-    ->Args({480, 720, 1})
-    ->Args({480, 720, 0})
+    ->ArgNames({"w", "h", "effects", "redraw"})
+    ->Args({320, 480, 1, 0})
+    ->Args({320, 480, 0, 0})
+    ->Args({480, 720, 1, 0})
+    ->Args({480, 720, 0, 0})
+    ->Args({480, 720, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

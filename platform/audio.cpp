@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -19,10 +23,24 @@
 
 namespace pf {
 
+struct DecodeJob;
+
 struct SoundClip {
   std::string path;
   double durationMs = 0;
-  ALuint buffer = 0;  // 0 on the silent back end
+  ALuint buffer = 0;  // 0 on the silent back end, and while the clip is still being decoded
+  std::string file;   // a long clip is played from its file, a piece at a time
+  bool streamed = false;
+  std::shared_ptr<DecodeJob> decoding;  // set until the decoded samples are on the device
+};
+
+// A clip decoded on the worker thread: done once `clip` holds the result.
+struct DecodeJob {
+  std::string file;
+  std::mutex lock;
+  std::condition_variable doneSignal;
+  bool done = false;
+  std::optional<DecodedClip> clip;
 };
 
 double DecodedClip::durationMs() const {
@@ -80,13 +98,18 @@ class Output {
   virtual ~Output() = default;
   virtual bool hasDevice() const = 0;
   // Reads the file into the clip; false when it cannot.
-  virtual bool load(SoundClip& clip, const std::string& file) = 0;
+  virtual bool load(const std::shared_ptr<SoundClip>& clip, const std::string& file) = 0;
   virtual void start(int ch, const SoundClip& clip, int loops) = 0;
   virtual void halt(int ch) = 0;
   // True once a started clip has played to its end.
   virtual bool ended(int ch) const = 0;
   virtual void setGain(int ch, float gain) = 0;
   virtual void setPitch(int ch, float pitch) = 0;
+  // Makes a loaded clip playable now (waiting for its decoding if need be); false when it
+  // cannot be played.
+  virtual bool ready(SoundClip&) { return true; }
+  // Once a frame: decoded clips and streams move on.
+  virtual void pump() {}
 };
 
 // No device: a clip lasts its real duration (divided by the pitch) on the runtime's clock.
@@ -94,10 +117,10 @@ class ClockOutput : public Output {
  public:
   explicit ClockOutput(Runtime& rt) : rt_(rt) {}
   bool hasDevice() const override { return false; }
-  bool load(SoundClip& clip, const std::string& file) override {
+  bool load(const std::shared_ptr<SoundClip>& clip, const std::string& file) override {
     auto ms = lengthMs(file);
     if (!ms) return false;
-    clip.durationMs = *ms;
+    clip->durationMs = *ms;
     return true;
   }
   void start(int ch, const SoundClip& clip, int loops) override {
@@ -169,8 +192,61 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// Decodes clips one after another on a thread of its own, in the order they were asked for.
+class Decoder {
+ public:
+  Decoder() : thread_([this] { run(); }) {}
+  ~Decoder() {
+    {
+      std::lock_guard g(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  std::shared_ptr<DecodeJob> add(const std::string& file) {
+    auto job = std::make_shared<DecodeJob>();
+    job->file = file;
+    {
+      std::lock_guard g(lock_);
+      queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return job;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::shared_ptr<DecodeJob> job;
+      {
+        std::unique_lock g(lock_);
+        wake_.wait(g, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      auto clip = decodeClip(job->file);
+      {
+        std::lock_guard g(job->lock);
+        job->clip = std::move(clip);
+        job->done = true;
+      }
+      job->doneSignal.notify_all();
+    }
+  }
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<DecodeJob>> queue_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 class AlOutput : public Output {
  public:
+  // Clips longer than this are played from their file rather than decoded whole.
+  static constexpr double kStreamFromMs = 20000;
+
   // Opens a device ("" the default); check ok() after.
   explicit AlOutput(const std::string& name) {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
@@ -183,11 +259,14 @@ class AlOutput : public Output {
     sourcesMade_ = alGetError() == AL_NO_ERROR;
   }
   ~AlOutput() override {
+    decoder_.reset();
     if (sourcesMade_) {
       for (int ch = 1; ch <= kCount; ++ch) halt(ch);
       alDeleteSources(kCount, sources_.data() + 1);
     }
     if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+    for (Stream& st : streams_)
+      if (st.made) alDeleteBuffers(kStreamBuffers, st.buffers.data());
     if (context_) {
       alcMakeContextCurrent(nullptr);
       alcDestroyContext(context_);
@@ -197,26 +276,47 @@ class AlOutput : public Output {
   bool ok() const { return sourcesMade_; }
 
   bool hasDevice() const override { return true; }
-  bool load(SoundClip& clip, const std::string& file) override {
-    auto decoded = decodeClip(file);
-    if (!decoded) return false;
-    ALuint buf = 0;
-    alGenBuffers(1, &buf);
-    alBufferData(buf, decoded->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, decoded->samples.data(),
-                 static_cast<ALsizei>(decoded->samples.size() * sizeof(std::int16_t)), decoded->sampleRate);
-    if (alGetError() != AL_NO_ERROR) {
-      alDeleteBuffers(1, &buf);
-      return false;
+  // The length comes from the file's header; the samples are decoded on the worker thread
+  // (the first frame need not wait for them), and a long clip is not decoded at all until
+  // it plays. A file whose header does not tell its length is decoded here.
+  bool load(const std::shared_ptr<SoundClip>& handle, const std::string& file) override {
+    SoundClip& clip = *handle;
+    SF_INFO info;
+    SNDFILE* sf = openClip(file, info);
+    if (!sf) return false;
+    sf_close(sf);
+    if (info.frames <= 0 || info.frames >= SF_COUNT_MAX) {
+      auto decoded = decodeClip(file);
+      return decoded && upload(clip, *decoded);
     }
-    buffers_.push_back(buf);
-    clip.buffer = buf;
-    clip.durationMs = decoded->durationMs();
+    clip.durationMs = 1000.0 * static_cast<double>(info.frames) / info.samplerate;
+    if (clip.durationMs >= kStreamFromMs) {
+      clip.streamed = true;
+      clip.file = file;
+      return true;
+    }
+    if (!decoder_) decoder_ = std::make_unique<Decoder>();
+    clip.decoding = decoder_->add(file);
+    pending_.push_back(handle);
     return true;
+  }
+  bool ready(SoundClip& clip) override {
+    if (clip.streamed) return true;
+    if (clip.decoding) {
+      // Wanted now: wait for the worker.
+      std::unique_lock g(clip.decoding->lock);
+      clip.decoding->doneSignal.wait(g, [&] { return clip.decoding->done; });
+      g.unlock();
+      finishDecode(clip);
+    }
+    return clip.buffer != 0;
   }
   void start(int ch, const SoundClip& clip, int loops) override {
     const ALuint src = sources_[ch];
     halt(ch);
-    if (loops < 0) {
+    if (clip.streamed) {
+      startStream(ch, clip, loops);
+    } else if (loops < 0) {
       alSourcei(src, AL_BUFFER, static_cast<ALint>(clip.buffer));
       alSourcei(src, AL_LOOPING, AL_TRUE);
     } else {
@@ -230,8 +330,15 @@ class AlOutput : public Output {
   void halt(int ch) override {
     alSourceStop(sources_[ch]);
     alSourcei(sources_[ch], AL_BUFFER, 0);
+    Stream& st = streams_[ch];
+    if (st.file) {
+      sf_close(st.file);
+      st.file = nullptr;
+    }
   }
   bool ended(int ch) const override {
+    // A stream that ran dry only because the loop was late is not over.
+    if (streams_[ch].file) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(sources_[ch], AL_SOURCE_STATE, &state);
     return state == AL_STOPPED;
@@ -243,13 +350,146 @@ class AlOutput : public Output {
       alSourcef(sources_[ch], AL_GAIN, gain);
   }
   void setPitch(int ch, float pitch) override { alSourcef(sources_[ch], AL_PITCH, pitch); }
+  void pump() override {
+    // Decoded clips go to the device as they are done, and their samples are dropped.
+    for (std::size_t i = 0; i < pending_.size();) {
+      auto c = pending_[i].lock();
+      if (!c || !c->decoding) {  // dropped by the game, or already waited for
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      bool done;
+      {
+        std::lock_guard g(c->decoding->lock);
+        done = c->decoding->done;
+      }
+      if (done)
+        finishDecode(*c);
+      else
+        ++i;
+    }
+    for (int ch = 1; ch <= kCount; ++ch)
+      if (streams_[ch].file) refill(ch);
+  }
 
  private:
+  static constexpr int kStreamBuffers = 4;
+  static constexpr int kStreamFrames = 16384;  // a third of a second or more a buffer
+  struct Stream {
+    SNDFILE* file = nullptr;  // open while the stream has more to play
+    int loopsLeft = 0;        // -1 forever
+    ALenum format = 0;
+    int rate = 0, channels = 1;
+    bool made = false;
+    std::array<ALuint, kStreamBuffers> buffers{};
+    std::vector<std::int16_t> chunk;
+  };
+
+  bool upload(SoundClip& clip, const DecodedClip& decoded) {
+    ALuint buf = 0;
+    alGenBuffers(1, &buf);
+    alBufferData(buf, decoded.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, decoded.samples.data(),
+                 static_cast<ALsizei>(decoded.samples.size() * sizeof(std::int16_t)), decoded.sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteBuffers(1, &buf);
+      return false;
+    }
+    buffers_.push_back(buf);
+    clip.buffer = buf;
+    clip.durationMs = decoded.durationMs();
+    return true;
+  }
+  void finishDecode(SoundClip& clip) {
+    auto job = std::move(clip.decoding);
+    if (job->clip) upload(clip, *job->clip);
+  }
+
+  void startStream(int ch, const SoundClip& clip, int loops) {
+    Stream& st = streams_[ch];
+    SF_INFO info;
+    st.file = openClip(clip.file, info);
+    if (!st.file) return;
+    sf_command(st.file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    if (!st.made) {
+      alGenBuffers(kStreamBuffers, st.buffers.data());
+      st.made = alGetError() == AL_NO_ERROR;
+      if (!st.made) {
+        sf_close(st.file);
+        st.file = nullptr;
+        return;
+      }
+    }
+    st.loopsLeft = loops;
+    st.channels = info.channels;
+    st.rate = info.samplerate;
+    st.format = info.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    st.chunk.resize(static_cast<std::size_t>(kStreamFrames * info.channels));
+    alSourcei(sources_[ch], AL_LOOPING, AL_FALSE);
+    for (ALuint b : st.buffers)
+      if (!fill(st, b) || !queue(ch, b)) break;
+  }
+  // Reads the next piece into a buffer; false at the end of the last time through.
+  bool fill(Stream& st, ALuint buffer) {
+    sf_count_t got = 0;
+    bool rewound = false;
+    while (st.file && got < kStreamFrames) {
+      sf_count_t n = sf_readf_short(st.file, st.chunk.data() + got * st.channels, kStreamFrames - got);
+      if (n > 0) {
+        got += n;
+        rewound = false;
+        continue;
+      }
+      if (rewound) {  // nothing to read even from the start
+        sf_close(st.file);
+        st.file = nullptr;
+        break;
+      }
+      rewound = true;
+      // The end of the file: the next time through starts at once, joined without a gap.
+      if (st.loopsLeft == 0) {
+        sf_close(st.file);
+        st.file = nullptr;
+        break;
+      }
+      if (st.loopsLeft > 0) --st.loopsLeft;
+      if (sf_seek(st.file, 0, SEEK_SET) < 0) {
+        sf_close(st.file);
+        st.file = nullptr;
+      }
+    }
+    if (got == 0) return false;
+    alBufferData(buffer, st.format, st.chunk.data(), static_cast<ALsizei>(got * st.channels * sizeof(std::int16_t)),
+                 st.rate);
+    return true;
+  }
+  bool queue(int ch, ALuint buffer) {
+    alSourceQueueBuffers(sources_[ch], 1, &buffer);
+    return streams_[ch].file != nullptr;
+  }
+  void refill(int ch) {
+    const ALuint src = sources_[ch];
+    Stream& st = streams_[ch];
+    ALint processed = 0;
+    alGetSourcei(src, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0 && st.file) {
+      ALuint b = 0;
+      alSourceUnqueueBuffers(src, 1, &b);
+      if (fill(st, b)) alSourceQueueBuffers(src, 1, &b);
+    }
+    ALint state = AL_PLAYING, queued = 0;
+    alGetSourcei(src, AL_SOURCE_STATE, &state);
+    alGetSourcei(src, AL_BUFFERS_QUEUED, &queued);
+    if (state == AL_STOPPED && queued > 0) alSourcePlay(src);  // it ran dry while the loop was late
+  }
+
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   std::array<ALuint, kCount + 1> sources_{};
   bool sourcesMade_ = false;
   std::vector<ALuint> buffers_;
+  std::unique_ptr<Decoder> decoder_;
+  std::vector<std::weak_ptr<SoundClip>> pending_;  // decoding on the worker
+  std::array<Stream, kCount + 1> streams_{};
 };
 
 // The channel rules, the same on every output.
@@ -264,12 +504,12 @@ class Mixer : public Audio {
     note({"load", path});
     auto clip = std::make_shared<SoundClip>();
     clip->path = path;
-    if (!out_->load(*clip, rt_.files().path(path, BaseDir::Resource))) return nullptr;
+    if (!out_->load(clip, rt_.files().path(path, BaseDir::Resource))) return nullptr;
     return clip;
   }
 
   int play(const SoundHandle& clip, AudioPlayOptions opts) override {
-    if (!clip || clip->durationMs <= 0) return 0;
+    if (!clip || clip->durationMs <= 0 || !out_->ready(*clip)) return 0;
     int ch = opts.channel == 0 ? findFreeChannel(1) : opts.channel;
     if (!valid(ch)) return 0;
     settle(ch);
@@ -329,6 +569,7 @@ class Mixer : public Audio {
   void clearCalls() override { calls_.clear(); }
 
   void poll() override {
+    out_->pump();
     for (int ch = 1; ch <= kCount; ++ch) settle(ch);
     // A callback may play or stop again; what it queues waits for the next poll.
     auto due = std::move(due_);

@@ -59,6 +59,7 @@ Affine Affine::inverse() const {
 
 void DisplayObject::markRemoved() {
   removed_ = true;
+  if (kind_ == Kind::Sprite && runtime_) runtime_->unlistSprite(static_cast<Sprite&>(*this));
   if (auto* g = dynamic_cast<Group*>(this)) {
     for (auto& c : g->children_) c->markRemoved();
   }
@@ -86,8 +87,13 @@ void DisplayObject::toBack() {
 }
 
 Affine DisplayObject::localTransform() const {
-  float r = rotation * kDegToRad;
-  float cs = std::cos(r), sn = std::sin(r);
+  if (rotation != turned_) {
+    float r = rotation * kDegToRad;
+    cos_ = std::cos(r);
+    sin_ = std::sin(r);
+    turned_ = rotation;
+  }
+  const float cs = cos_, sn = sin_;
   Affine t;
   t.a = cs * xScale;
   t.b = sn * xScale;
@@ -154,28 +160,48 @@ float DisplayObject::effectiveAlpha() const {
 
 void Group::adopt(std::shared_ptr<DisplayObject> obj, int index) {
   obj->parent_ = this;
-  obj->runtime_ = runtime_;
-  // Children made before this group joined a runtime learn it now.
-  std::vector<DisplayObject*> stack{obj.get()};
-  while (!stack.empty()) {
-    DisplayObject* o = stack.back();
-    stack.pop_back();
-    o->runtime_ = runtime_;
-    if (auto* g = dynamic_cast<Group*>(o))
-      for (auto& c : g->children_) stack.push_back(c.get());
-  }
+  // The object and everything under it learn the runtime (children made before this group
+  // joined one too); its sprites join the runtime's list of sprites.
+  relink(*obj);
   if (index < 1 || index > numChildren()) {
+    obj->slot_ = children_.size();
     children_.push_back(std::move(obj));
   } else {
+    obj->slot_ = static_cast<std::size_t>(index - 1);
     children_.insert(children_.begin() + (index - 1), std::move(obj));
   }
 }
 
+void Group::relink(DisplayObject& o) {
+  if (o.runtime_ != runtime_ && o.kind_ == Kind::Sprite) {
+    auto& sp = static_cast<Sprite&>(o);
+    if (o.runtime_) o.runtime_->unlistSprite(sp);
+    if (runtime_ && !o.removed_) runtime_->enlistSprite(sp);
+  }
+  o.runtime_ = runtime_;
+  if (o.kind_ == Kind::Group)
+    for (auto& c : static_cast<Group&>(o).children_) relink(*c);
+}
+
 std::shared_ptr<DisplayObject> Group::detach(DisplayObject& obj) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == &obj; });
-  if (it == children_.end()) return nullptr;
-  auto keep = std::move(*it);
-  children_.erase(it);
+  // Found in constant time where the object was put, or a little below when children before
+  // it have gone since.
+  std::size_t n = children_.size(), at = n;
+  std::size_t hint = std::min(obj.slot_, n == 0 ? 0 : n - 1);
+  for (std::size_t i = hint + 1; i-- > 0;)
+    if (children_[i].get() == &obj) {
+      at = i;
+      break;
+    }
+  if (at == n)
+    for (std::size_t i = hint + 1; i < n; ++i)
+      if (children_[i].get() == &obj) {
+        at = i;
+        break;
+      }
+  if (at == n) return nullptr;
+  auto keep = std::move(children_[at]);
+  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
   keep->parent_ = nullptr;
   return keep;
 }
@@ -200,6 +226,7 @@ DisplayObject* Group::child(int index) const {
 }
 
 int Group::indexOf(const DisplayObject& obj) const {
+  if (obj.slot_ < children_.size() && children_[obj.slot_].get() == &obj) return static_cast<int>(obj.slot_) + 1;
   for (std::size_t i = 0; i < children_.size(); ++i)
     if (children_[i].get() == &obj) return static_cast<int>(i) + 1;
   return 0;
@@ -226,6 +253,10 @@ Sprite::Sprite(ImageSheet sh, std::vector<SpriteSequence> seqs, float w, float h
       sheet(std::move(sh)), sequences(std::move(seqs)) {
   if (sequences.empty()) sequences.push_back({"default", 1, std::max(1, sheet.numFrames), 1000, 0});
   seq_ = sequences.front().name;
+}
+
+Sprite::~Sprite() {
+  if (live_ != kNotLive && runtime_) runtime_->unlistSprite(*this);
 }
 
 const SpriteSequence* Sprite::current() const {

@@ -5,6 +5,7 @@
 // Creation order is drawing order; child indices count from 1.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -176,6 +177,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Group* parent_ = nullptr;
   Runtime* runtime_ = nullptr;
   bool removed_ = false;
+
+ private:
+  // Where the object last sat among its parent's children (a hint: checked before use).
+  std::size_t slot_ = 0;
+  // The rotation's cosine and sine, for the last rotation seen.
+  mutable float turned_ = 0, cos_ = 1, sin_ = 0;
 };
 
 // A weak handle to a display object.
@@ -261,6 +268,7 @@ class Group : public DisplayObject {
   friend class DisplayObject;
   friend class Runtime;
   void adopt(std::shared_ptr<DisplayObject> obj, int index);
+  void relink(DisplayObject& obj);
   std::shared_ptr<DisplayObject> detach(DisplayObject& obj);
   std::vector<std::shared_ptr<DisplayObject>> children_;
 };
@@ -325,8 +333,12 @@ class Sprite : public BoxObject {
   const std::string& sequence() const { return seq_; }
   // Moves the animation to a time (called by the runtime every frame).
   void update(double nowMs);
+  ~Sprite() override;
 
  private:
+  friend class Runtime;
+  std::size_t live_ = kNotLive;  // place in the runtime's list of sprites
+  static constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
   const SpriteSequence* current() const;
   std::string seq_;
   bool playing_ = false;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/particles.h"
@@ -50,11 +51,12 @@ std::string twoX(const std::string& path) {
 }
 
 // The outline of a box with rounded corners, counter-clockwise in screen terms.
-std::vector<Point> roundedOutline(const Bounds& b, float radius, int perCorner) {
-  std::vector<Point> pts;
+void roundedOutline(std::vector<Point>& pts, const Bounds& b, float radius, int perCorner) {
+  pts.clear();
   float r = std::min({radius, b.width() / 2, b.height() / 2});
   if (r <= 0) {
-    return {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}};
+    pts.insert(pts.end(), {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}});
+    return;
   }
   struct Corner {
     float cx, cy, a0;
@@ -66,19 +68,26 @@ std::vector<Point> roundedOutline(const Bounds& b, float radius, int perCorner) 
       pts.push_back({c.cx + r * std::cos(a), c.cy + r * std::sin(a)});
     }
   }
-  return pts;
 }
 
-std::vector<Point> ellipseOutline(const Bounds& b, int segments) {
-  std::vector<Point> pts;
+void ellipseOutline(std::vector<Point>& pts, const Bounds& b, int segments) {
+  pts.clear();
   float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
   float rx = b.width() / 2, ry = b.height() / 2;
   for (int i = 0; i < segments; ++i) {
     float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
     pts.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
   }
-  return pts;
 }
+
+constexpr int kPad = 2;        // edge pixels repeated round each image on a page
+constexpr int kMaxOnPage = 512;  // larger images get a texture of their own
+constexpr int kPageSize = 2048;  // a page is filled before the next is made (every image of one size class fits one)
+
+constexpr int kSteadyFrames = 30;               // a group still this long is drawn into a texture
+constexpr std::size_t kCacheMinTriangles = 24;  // smaller groups are cheaper drawn as they are
+constexpr int kMaxCaches = 4;
+constexpr std::int64_t kCacheUnusedFrames = 60;  // a texture unused this long is let go
 
 }  // namespace
 
@@ -98,15 +107,16 @@ ImageCache::ImageCache() {
 }
 
 ImageCache::~ImageCache() {
-  for (auto& [k, s] : surfaces_)
-    if (s) SDL_FreeSurface(s);
+  for (auto& [k, e] : files_)
+    if (e.surface) SDL_FreeSurface(e.surface);
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
 }
 
-SDL_Surface* ImageCache::surface(const std::string& fullPath) {
-  auto it = surfaces_.find(fullPath);
-  if (it != surfaces_.end()) return it->second;
+ImageCache::Entry& ImageCache::load(const std::string& fullPath, bool keepPixels) {
+  auto it = files_.find(fullPath);
+  if (it != files_.end() && (it->second.surface || !it->second.readable || !keepPixels)) return it->second;
+  Entry& e = files_[fullPath];
   SDL_Surface* s = IMG_Load(fullPath.c_str());
   // Said once: the failure is cached with the path, and the game draws on without the image.
   if (!s) std::fprintf(stderr, "image: cannot load %s (%s)\n", fullPath.c_str(), IMG_GetError());
@@ -115,8 +125,25 @@ SDL_Surface* ImageCache::surface(const std::string& fullPath) {
     SDL_FreeSurface(s);
     s = conv;
   }
-  surfaces_[fullPath] = s;
-  return s;
+  e.readable = s != nullptr;
+  if (s) e.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+  e.surface = s;
+  return e;
+}
+
+SDL_Surface* ImageCache::surface(const std::string& fullPath) { return load(fullPath, true).surface; }
+
+std::optional<Point> ImageCache::size(const std::string& fullPath) {
+  Entry& e = load(fullPath, false);
+  if (!e.readable) return std::nullopt;
+  return e.size;
+}
+
+void ImageCache::release(const std::string& fullPath) {
+  auto it = files_.find(fullPath);
+  if (it == files_.end() || !it->second.surface) return;
+  SDL_FreeSurface(it->second.surface);
+  it->second.surface = nullptr;
 }
 
 TTF_Font* ImageCache::font(const std::string& file, int pixelSize) {
@@ -133,47 +160,222 @@ TTF_Font* ImageCache::font(const std::string& file, int pixelSize) {
 
 // ---------------------------------------------------------------- Renderer
 
-Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache) : rt_(rt), sdl_(sdl), cache_(cache) {}
+Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache) : rt_(rt), sdl_(sdl), cache_(cache) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    int most = std::min(info.max_texture_width > 0 ? info.max_texture_width : 2048,
+                        info.max_texture_height > 0 ? info.max_texture_height : 2048);
+    pageSize_ = std::clamp(most, kMaxOnPage + 2 * kPad, kPageSize);
+  }
+  if (!software_) {
+    // A white patch in the first page: shapes and lines then share the images' runs.
+    std::vector<Uint32> px(8 * 8, 0xffffffffu);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 8, 8, 32, 8 * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      Slice w = upload(s);
+      SDL_FreeSurface(s);
+      if (w.tex) {
+        white_.tex = w.tex;
+        white_.u0 = white_.u1 = (w.u0 + w.u1) / 2;
+        white_.v0 = white_.v1 = (w.v0 + w.v1) / 2;
+      }
+    }
+  }
+}
 
 Renderer::~Renderer() {
-  for (auto& [k, t] : textures_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, c] : caches_)
+    if (c.tex) SDL_DestroyTexture(c.tex);
+  for (auto& p : pages_)
+    if (p.tex) SDL_DestroyTexture(p.tex);
+  for (SDL_Texture* t : own_) SDL_DestroyTexture(t);
   for (auto& [k, t] : texts_)
     if (t.tex) SDL_DestroyTexture(t.tex);
 }
 
-void Renderer::draw(DisplayObject& root, const Letterbox& box) {
+bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
+  if (box.scale != box_.scale || box.offsetX != box_.offsetX || box.offsetY != box_.offsetY) dirty_ = true;
   box_ = box;
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
-  // Shapes and lines carry no texture: their alpha blends by the renderer's own mode.
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  if (SDL_GetRendererOutputSize(sdl_, &outW_, &outH_) != 0) {
+    outW_ = outH_ = 0;
+  }
+  if (fontsSeen_ != rt_.fontsGeneration()) {
+    // A font name now means another file: texts are made again.
+    fontsSeen_ = rt_.fontsGeneration();
+    for (auto& [k, t] : texts_)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    texts_.clear();
+    dirty_ = true;
+  }
+  verts_.clear();
+  idx_.clear();
+  runs_.clear();
+  ++frame_;
+  cachedUsed_ = 0;
   Affine screen{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY};
   drawObject(root, screen, 1);
+  // Textures no group has used for a while go, and so do the records of groups that went.
+  if (frame_ % kCacheUnusedFrames == 0) {
+    for (auto it = caches_.begin(); it != caches_.end();) {
+      Cache& c = it->second;
+      if (c.tex && frame_ - c.usedFrame > kCacheUnusedFrames) dropCache(c);
+      if (c.owner.expired()) {
+        dropCache(c);
+        it = caches_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  bool same = !dirty_ && runs_ == lastRuns_ && idx_ == lastIdx_ && verts_.size() == lastVerts_.size() &&
+              (verts_.empty() || std::memcmp(verts_.data(), lastVerts_.data(), verts_.size() * sizeof(SDL_Vertex)) == 0);
+  if (same) return false;
+  dirty_ = false;
+
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  // Untextured runs blend by the renderer's own mode.
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  drawCalls_ = 0;
+  for (const Run& r : runs_) {
+    if (r.tex) SDL_SetTextureBlendMode(r.tex, r.blend);
+    SDL_RenderGeometry(sdl_, r.tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data() + r.first, r.count);
+    ++drawCalls_;
+  }
+  for (const Run& r : runs_)
+    if (r.tex && r.blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
+  std::swap(verts_, lastVerts_);
+  std::swap(idx_, lastIdx_);
+  std::swap(runs_, lastRuns_);
+
   // Clock texts change every second; do not keep every one of them.
   if (texts_.size() > 1500) {
     for (auto& [k, t] : texts_)
       if (t.tex) SDL_DestroyTexture(t.tex);
     texts_.clear();
+    // A new text texture may take the address of a destroyed one: compare nothing with it.
+    dirty_ = true;
   }
+  return true;
 }
 
-SDL_Texture* Renderer::texture(const std::string& path, BaseDir dir) {
+SDL_Vertex& Renderer::vertex(float x, float y, SDL_Color c, float u, float v) {
+  SDL_Vertex& out = verts_.emplace_back();
+  out.position = {x, y};
+  out.color = c;
+  out.tex_coord = {u, v};
+  return out;
+}
+
+void Renderer::triangle(SDL_Texture* tex, SDL_BlendMode blend, int a, int b, int c) {
+  if (runs_.empty() || runs_.back().tex != tex || runs_.back().blend != blend)
+    runs_.push_back({tex, blend, static_cast<int>(idx_.size()), 0});
+  idx_.push_back(a);
+  idx_.push_back(b);
+  idx_.push_back(c);
+  runs_.back().count += 3;
+}
+
+void Renderer::triangles(SDL_Texture* tex, SDL_BlendMode blend, std::initializer_list<int> idx) {
+  const int* p = idx.begin();
+  for (std::size_t i = 0; i + 2 < idx.size(); i += 3) triangle(tex, blend, p[i], p[i + 1], p[i + 2]);
+}
+
+bool Renderer::offscreen(int first, int count, SDL_BlendMode blend) const {
+  if (outW_ <= 0 || outH_ <= 0) return false;
+  bool left = true, right = true, above = true, below = true, clear = true;
+  for (int i = first; i < first + count; ++i) {
+    const SDL_Vertex& v = verts_[static_cast<std::size_t>(i)];
+    left = left && v.position.x <= 0;
+    right = right && v.position.x >= static_cast<float>(outW_);
+    above = above && v.position.y <= 0;
+    below = below && v.position.y >= static_cast<float>(outH_);
+    clear = clear && v.color.a == 0;
+  }
+  // A transparent source leaves the pixels below as they are in these two modes.
+  clear = clear && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD);
+  return left || right || above || below || clear;
+}
+
+void Renderer::quad(SDL_Texture* tex, SDL_BlendMode blend, int first) {
+  // Wholly outside the window, or transparent at every corner: it would change no pixel.
+  if (offscreen(first, 4, blend)) {
+    verts_.resize(static_cast<std::size_t>(first));
+    return;
+  }
+  triangles(tex, blend, {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+Renderer::Slice Renderer::upload(SDL_Surface* s) {
+  Slice out;
+  if (!s || s->w <= 0 || s->h <= 0) return out;
+  if (s->w > kMaxOnPage || s->h > kMaxOnPage) {
+    out.tex = SDL_CreateTextureFromSurface(sdl_, s);
+    if (out.tex) {
+      SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
+      own_.push_back(out.tex);
+    }
+    return out;
+  }
+  const int w = s->w + 2 * kPad, h = s->h + 2 * kPad;
+  Page* page = pages_.empty() ? nullptr : &pages_.back();
+  if (page && page->x + w > pageSize_) {
+    page->x = 0;
+    page->y += page->shelf;
+    page->shelf = 0;
+  }
+  // Images drawn at one content unit a pixel are a quarter of the "@2x" ones: half a page
+  // holds all of them.
+  const int pageHeight = box_.scale >= 2 ? pageSize_ : pageSize_ / 2;
+  if (!page || page->y + h > page->h) {
+    Page p;
+    p.h = pageHeight;
+    p.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize_, p.h);
+    if (!p.tex) return out;
+    SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+    // What lies between the images is never sampled: their repeated edges come first.
+    pages_.push_back(p);
+    page = &pages_.back();
+  }
+  // The image with its edge pixels repeated round it, so that filtering at its border
+  // reads its own edge as it would on a texture of its own.
+  std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    int sy = std::clamp(y - kPad, 0, s->h - 1);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
+    for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y * w + x)] = row[std::clamp(x - kPad, 0, s->w - 1)];
+  }
+  SDL_Rect r{page->x, page->y, w, h};
+  SDL_UpdateTexture(page->tex, &r, px.data(), w * 4);
+  const float pw = static_cast<float>(pageSize_), ph = static_cast<float>(page->h);
+  out.tex = page->tex;
+  out.u0 = static_cast<float>(page->x + kPad) / pw;
+  out.v0 = static_cast<float>(page->y + kPad) / ph;
+  out.u1 = static_cast<float>(page->x + kPad + s->w) / pw;
+  out.v1 = static_cast<float>(page->y + kPad + s->h) / ph;
+  page->x += w;
+  page->shelf = std::max(page->shelf, h);
+  return out;
+}
+
+const Renderer::Slice& Renderer::image(const std::string& path, BaseDir dir) {
+  const bool hi = box_.scale >= 2;
+  auto& table = images_[dir == BaseDir::Resource ? 0 : 1][hi ? 1 : 0];
+  auto it = table.find(path);
+  if (it != table.end()) return it->second;
   std::string full = rt_.resolvePath(path, dir);
   std::string chosen = full;
-  if (box_.scale >= 2) {
-    std::string hi = twoX(full);
-    if (cache_.surface(hi)) chosen = hi;
+  if (hi) {
+    std::string two = twoX(full);
+    if (cache_.size(two)) chosen = two;
   }
-  auto it = textures_.find(chosen);
-  if (it != textures_.end()) return it->second;
-  SDL_Texture* tex = nullptr;
-  if (SDL_Surface* s = cache_.surface(chosen)) {
-    tex = SDL_CreateTextureFromSurface(sdl_, s);
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  }
-  textures_[chosen] = tex;
-  return tex;
+  Slice s = upload(cache_.surface(chosen));
+  // Once on a texture, the decoded pixels are not needed again.
+  cache_.release(chosen);
+  if (chosen != full) cache_.release(full);
+  return table.emplace(path, s).first->second;
 }
 
 void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parentAlpha) {
@@ -182,22 +384,17 @@ void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parent
   if (alpha <= 0) return;
   Affine t = parent * obj.localTransform();
   switch (obj.kind()) {
-    case DisplayObject::Kind::Group: {
-      auto& g = static_cast<Group&>(obj);
-      // Copy: nothing changes the tree while drawing, but keep the loop plain.
-      for (auto& c : g.children()) drawObject(*c, t, alpha);
-      break;
-    }
+    case DisplayObject::Kind::Group: drawGroup(static_cast<Group&>(obj), t, alpha); break;
     case DisplayObject::Kind::Image: {
       auto& im = static_cast<Image&>(obj);
-      drawImage(obj, t, alpha, texture(im.path, im.baseDir), 0, 1);
+      drawImage(obj, t, alpha, image(im.path, im.baseDir), 0, 1);
       break;
     }
     case DisplayObject::Kind::Sprite: {
       auto& sp = static_cast<Sprite&>(obj);
       int n = std::max(1, sp.sheet.numFrames);
       float f = static_cast<float>(std::clamp(sp.sheetFrame(), 1, n) - 1);
-      drawImage(obj, t, alpha, texture(sp.sheet.path, sp.sheet.baseDir), f / static_cast<float>(n),
+      drawImage(obj, t, alpha, image(sp.sheet.path, sp.sheet.baseDir), f / static_cast<float>(n),
                 (f + 1) / static_cast<float>(n));
       break;
     }
@@ -210,33 +407,182 @@ void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parent
   }
 }
 
-void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, SDL_Texture* tex, float u0, float u1) {
-  if (!tex) return;
+void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
+  const std::size_t v0 = verts_.size(), i0 = idx_.size(), r0 = runs_.size();
+  const int c0 = runs_.empty() ? 0 : runs_.back().count;
+  for (auto& c : g.children()) drawObject(*c, t, alpha);
+  if (idx_.size() - i0 < 3 * kCacheMinTriangles || outW_ <= 0 || outH_ <= 0) return;
+  Cache& c = caches_[&g];
+  if (c.owner.lock().get() != &g) {
+    dropCache(c);
+    c = Cache{};
+    c.owner = g.weak_from_this();
+  }
+  const std::uint64_t h = hashSince(v0, i0, r0);
+  c.steady = h == c.hash ? c.steady + 1 : 0;
+  c.hash = h;
+  if (c.refused && h != c.refusedHash) c.refused = false;  // changed since: try again once still
+  if (c.tex && (c.texHash != h || c.outW != outW_ || c.outH != outH_)) dropCache(c);
+  if (!c.tex && !c.refused && c.steady >= kSteadyFrames && cachesLive_ < kMaxCaches) buildCache(c, v0, i0, r0);
+  if (!c.tex) return;
+  // Drawn from the texture: the group's geometry gives way to one quad over its box.
+  c.usedFrame = frame_;
+  ++cachedUsed_;
+  verts_.resize(v0);
+  idx_.resize(i0);
+  runs_.resize(r0);
+  if (r0 > 0) runs_.back().count = c0;
+  const SDL_Color white{255, 255, 255, 255};
+  const float x0 = static_cast<float>(c.texX), y0 = static_cast<float>(c.texY);
+  const float x1 = x0 + static_cast<float>(c.texW), y1 = y0 + static_cast<float>(c.texH);
+  int first = base();
+  vertex(x0, y0, white, 0, 0);
+  vertex(x1, y0, white, 1, 0);
+  vertex(x1, y1, white, 1, 1);
+  vertex(x0, y1, white, 0, 1);
+  triangles(c.tex, c.blend, {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+template <class F>
+void Renderer::eachRunSince(std::size_t i0, std::size_t r0, F&& fn) const {
+  // The run before the group's own may have taken the group's first triangles.
+  if (r0 > 0) {
+    const Run& r = runs_[r0 - 1];
+    const std::size_t end = static_cast<std::size_t>(r.first + r.count);
+    if (end > i0) fn(Run{r.tex, r.blend, static_cast<int>(i0), static_cast<int>(end - i0)});
+  }
+  for (std::size_t i = r0; i < runs_.size(); ++i) fn(runs_[i]);
+}
+
+std::uint64_t Renderer::hashSince(std::size_t v0, std::size_t i0, std::size_t r0) const {
+  // FNV-1a over whole words: the vertices, the indices as offsets from the group's first
+  // vertex, and each run's texture, blend mode and length.
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t w) { h = (h ^ w) * 1099511628211ull; };
+  const auto* words = reinterpret_cast<const std::uint32_t*>(verts_.data() + v0);
+  const std::size_t n = (verts_.size() - v0) * sizeof(SDL_Vertex) / sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < n; ++i) mix(words[i]);
+  for (std::size_t i = i0; i < idx_.size(); ++i) mix(static_cast<std::uint64_t>(idx_[i]) - v0);
+  eachRunSince(i0, r0, [&](const Run& r) {
+    mix(reinterpret_cast<std::uintptr_t>(r.tex));
+    mix(static_cast<std::uint64_t>(r.blend) << 32 | static_cast<std::uint32_t>(r.count));
+  });
+  return h;
+}
+
+bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t r0) {
+  // Only the plain blend composes in a texture the way it does on the frame.
+  bool plain = true;
+  eachRunSince(i0, r0, [&](const Run& r) { plain = plain && r.blend == SDL_BLENDMODE_BLEND; });
+  c.refusedHash = c.hash;
+  if (!plain) {
+    c.refused = true;
+    return false;
+  }
+  // The texture covers the group's box on the window, in whole pixels.
+  float minX = static_cast<float>(outW_), minY = static_cast<float>(outH_), maxX = 0, maxY = 0;
+  for (std::size_t i = v0; i < verts_.size(); ++i) {
+    minX = std::min(minX, verts_[i].position.x);
+    minY = std::min(minY, verts_[i].position.y);
+    maxX = std::max(maxX, verts_[i].position.x);
+    maxY = std::max(maxY, verts_[i].position.y);
+  }
+  const int bx = std::max(0, static_cast<int>(std::floor(minX))), by = std::max(0, static_cast<int>(std::floor(minY)));
+  const int bw = std::min(outW_, static_cast<int>(std::ceil(maxX))) - bx;
+  const int bh = std::min(outH_, static_cast<int>(std::ceil(maxY))) - by;
+  if (bw <= 0 || bh <= 0) {
+    c.refused = true;
+    return false;
+  }
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, bw, bh);
+  if (!tex) {
+    c.refused = true;
+    return false;
+  }
+  SDL_Texture* before = SDL_GetRenderTarget(sdl_);
+  if (SDL_SetRenderTarget(sdl_, tex) != 0) {
+    SDL_DestroyTexture(tex);
+    c.refused = true;
+    return false;
+  }
+  // Drawn on transparent black with the plain blend, the texture holds the group's colours
+  // multiplied by its coverage.
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  // Drawn at the texture's corner: the vertices move there for the time of drawing (whole
+  // pixels, so each lands in the same place within its pixel).
+  moved_.clear();
+  for (std::size_t i = v0; i < verts_.size(); ++i) {
+    moved_.push_back(verts_[i].position);
+    verts_[i].position.x -= static_cast<float>(bx);
+    verts_[i].position.y -= static_cast<float>(by);
+  }
+  eachRunSince(i0, r0, [&](const Run& r) {
+    if (r.tex) SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl_, r.tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data() + r.first, r.count);
+  });
+  for (std::size_t i = 0; i < moved_.size(); ++i) verts_[v0 + i].position = moved_[i];
+  // Only where the group covers its whole box, so that the texture is opaque, does it go on
+  // the frame exactly as the group would (a partly transparent texture would need a blend
+  // for premultiplied colours, and a renderer's target can differ in its edge pixels).
+  readback_.resize(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+  bool opaque = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, readback_.data(), bw * 4) == 0;
+  for (std::size_t i = 0; opaque && i < readback_.size(); ++i) opaque = (readback_[i] >> 24) == 0xff;
+  SDL_SetRenderTarget(sdl_, before);
+  if (!opaque) {
+    SDL_DestroyTexture(tex);
+    c.refused = true;
+    return false;
+  }
+  const SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_SetTextureBlendMode(tex, blend);
+  c.tex = tex;
+  c.blend = blend;
+  c.texHash = c.hash;
+  c.texX = bx;
+  c.texY = by;
+  c.texW = bw;
+  c.texH = bh;
+  c.outW = outW_;
+  c.outH = outH_;
+  ++cachesLive_;
+  return true;
+}
+
+void Renderer::dropCache(Cache& c) {
+  if (!c.tex) return;
+  SDL_DestroyTexture(c.tex);
+  c.tex = nullptr;
+  --cachesLive_;
+  // A new texture may take the destroyed one's address: compare nothing with it.
+  dirty_ = true;
+}
+
+void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1) {
+  if (!s.tex) return;
   Bounds b = obj.localBox();
   if (b.empty) return;
-  SDL_Vertex v[4];
+  // f0..f1: the part of the image across (a sprite's frame).
+  const float uA = s.u0 + (s.u1 - s.u0) * f0, uB = s.u0 + (s.u1 - s.u0) * f1;
   const float lx[4] = {b.xMin, b.xMax, b.xMax, b.xMin};
   const float ly[4] = {b.yMin, b.yMin, b.yMax, b.yMax};
-  const float u[4] = {u0, u1, u1, u0};
-  const float w[4] = {0, 0, 1, 1};
+  const float u[4] = {uA, uB, uB, uA};
+  const float w[4] = {s.v0, s.v0, s.v1, s.v1};
+  int first = base();
   for (int i = 0; i < 4; ++i) {
     Point p = t.apply(lx[i], ly[i]);
-    v[i].position = {p.x, p.y};
-    v[i].color = toColor(paintAt(obj.fill, b, lx[i], ly[i]), alpha);
-    v[i].tex_coord = {u[i], w[i]};
+    vertex(p.x, p.y, toColor(paintAt(obj.fill, b, lx[i], ly[i]), alpha), u[i], w[i]);
   }
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+  quad(s.tex, SDL_BLENDMODE_BLEND, first);
 }
 
 Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wrapPx) {
-  std::string file = rt_.fontFile(t.font);
-  std::string key = file + '\x1f' + std::to_string(pixelSize) + '\x1f' + std::to_string(wrapPx) + '\x1f' +
-                    std::to_string(static_cast<int>(t.align)) + '\x1f' + t.text;
-  auto it = texts_.find(key);
+  TextKeyView view{t.font, pixelSize, wrapPx, static_cast<int>(t.align), t.text};
+  auto it = texts_.find(view);
   if (it != texts_.end()) return it->second;
   TextTexture out;
-  TTF_Font* f = cache_.font(file, pixelSize);
+  TTF_Font* f = cache_.font(rt_.fontFile(t.font), pixelSize);
   if (f && !t.text.empty()) {
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = nullptr;
@@ -256,7 +602,7 @@ Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wr
       SDL_FreeSurface(s);
     }
   }
-  texts_[key] = out;
+  texts_.emplace(TextKey{t.font, pixelSize, wrapPx, static_cast<int>(t.align), t.text}, out);
   return out;
 }
 
@@ -275,79 +621,74 @@ void Renderer::drawText(Text& t, const Affine& tr, float alpha) {
     if (t.align == Text::Align::Right) x0 += t.boxWidth - w;
   }
   float y0 = box.yMin;
-  auto quad = [&](float dx, float dy, const Color& c, float a) {
-    SDL_Vertex v[4];
+  auto quadAt = [&](float dx, float dy, const Color& c, float a) {
     const float lx[4] = {x0 + dx, x0 + w + dx, x0 + w + dx, x0 + dx};
     const float ly[4] = {y0 + dy, y0 + dy, y0 + h + dy, y0 + h + dy};
     const float u[4] = {0, 1, 1, 0};
     const float vv[4] = {0, 0, 1, 1};
+    int first = base();
+    SDL_Color col = toColor(c, a);
     for (int i = 0; i < 4; ++i) {
       Point p = tr.apply(lx[i], ly[i]);
-      v[i].position = {p.x, p.y};
-      v[i].color = toColor(c, a);
-      v[i].tex_coord = {u[i], vv[i]};
+      vertex(p.x, p.y, col, u[i], vv[i]);
     }
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl_, tt.tex, v, 4, idx, 6);
+    quad(tt.tex, SDL_BLENDMODE_BLEND, first);
   };
   if (t.embossed) {
-    quad(1, 1, Color{1, 1, 1, 1}, alpha * 0.6f);
-    quad(-1, -1, Color{0, 0, 0, 1}, alpha * 0.6f);
+    quadAt(1, 1, Color{1, 1, 1, 1}, alpha * 0.6f);
+    quadAt(-1, -1, Color{0, 0, 0, 1}, alpha * 0.6f);
   }
   Color c = t.fill.kind == Paint::Kind::Solid ? t.fill.color : mix(t.fill.color, t.fill.to, 0.5f);
-  quad(0, 0, c, alpha);
+  quadAt(0, 0, c, alpha);
 }
 
 void Renderer::drawShape(DisplayObject& obj, const Affine& t, float alpha) {
   Bounds b = obj.localBox();
   if (b.empty) return;
   float s = box_.scale;
-  std::vector<Point> outline;
+  std::vector<Point>& outline = outline_;
   switch (obj.kind()) {
-    case DisplayObject::Kind::Rect: outline = roundedOutline(b, 0, 1); break;
+    case DisplayObject::Kind::Rect: roundedOutline(outline, b, 0, 1); break;
     case DisplayObject::Kind::RoundedRect: {
       float r = static_cast<RoundedRect&>(obj).radius;
       int per = std::clamp(static_cast<int>(r * s / 2), 3, 16);
-      outline = roundedOutline(b, r, per);
+      roundedOutline(outline, b, r, per);
       break;
     }
     default: {
       float r = std::max(b.width(), b.height()) / 2;
       int segs = std::clamp(static_cast<int>(r * s), 16, 96);
-      outline = ellipseOutline(b, segs);
+      ellipseOutline(outline, b, segs);
       break;
     }
   }
-  std::vector<SDL_Vertex> verts;
-  std::vector<int> idx;
-  auto vertex = [&](float lx, float ly, const Color& c) {
+  const int first = base();
+  auto vert = [&](float lx, float ly, const Color& c) {
     Point p = t.apply(lx, ly);
-    SDL_Vertex v;
-    v.position = {p.x, p.y};
-    v.color = toColor(c, alpha);
-    v.tex_coord = {0, 0};
-    verts.push_back(v);
-    return static_cast<int>(verts.size()) - 1;
+    vertex(p.x, p.y, toColor(c, alpha), white_.u0, white_.v0);
+    return base() - 1;
   };
+  const std::size_t runsBefore = runs_.size(), idxBefore = idx_.size();
+  const int countBefore = runs_.empty() ? 0 : runs_.back().count;
   // Fill: a fan from the centre.
   Color centreFill = paintAt(obj.fill, b, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
   if (obj.fill.color.a > 0 || (obj.fill.kind == Paint::Kind::Gradient && obj.fill.to.a > 0)) {
-    int c = vertex((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, centreFill);
-    int first = -1, prev = -1;
+    int c = vert((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, centreFill);
+    int firstV = -1, prev = -1;
     for (auto& p : outline) {
-      int v = vertex(p.x, p.y, paintAt(obj.fill, b, p.x, p.y));
-      if (prev >= 0) idx.insert(idx.end(), {c, prev, v});
-      if (first < 0) first = v;
+      int v = vert(p.x, p.y, paintAt(obj.fill, b, p.x, p.y));
+      if (prev >= 0) plain(c, prev, v);
+      if (firstV < 0) firstV = v;
       prev = v;
     }
-    if (first >= 0 && prev != first) idx.insert(idx.end(), {c, prev, first});
+    if (firstV >= 0 && prev != firstV) plain(c, prev, firstV);
   }
   // Stroke: a band centred on the outline.
   if (obj.strokeWidth > 0 && obj.stroke.a > 0) {
     float half = obj.strokeWidth / 2;
     float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
     std::size_t n = outline.size();
-    std::vector<int> inner(n), outer(n);
+    const int ringFirst = base();  // outer and inner vertex of each point, in turn
     for (std::size_t i = 0; i < n; ++i) {
       // Push each point along the direction away from the centre, corrected for the
       // box's aspect so that straight edges stay straight.
@@ -362,33 +703,35 @@ void Renderer::drawShape(DisplayObject& obj, const Affine& t, float alpha) {
         nx = -nx;
         ny = -ny;
       }
-      outer[i] = vertex(p.x + nx * half, p.y + ny * half, obj.stroke);
-      inner[i] = vertex(p.x - nx * half, p.y - ny * half, obj.stroke);
+      vert(p.x + nx * half, p.y + ny * half, obj.stroke);
+      vert(p.x - nx * half, p.y - ny * half, obj.stroke);
     }
     for (std::size_t i = 0; i < n; ++i) {
       std::size_t j = (i + 1) % n;
-      idx.insert(idx.end(), {outer[i], outer[j], inner[j], outer[i], inner[j], inner[i]});
+      int oi = ringFirst + static_cast<int>(2 * i), ii = oi + 1;
+      int oj = ringFirst + static_cast<int>(2 * j), ij = oj + 1;
+      plain(oi, oj, ij);
+      plain(oi, ij, ii);
     }
   }
-  if (!idx.empty())
-    SDL_RenderGeometry(sdl_, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+  // Wholly outside the window or transparent: take it back.
+  if (base() > first && offscreen(first, base() - first, SDL_BLENDMODE_BLEND)) {
+    verts_.resize(static_cast<std::size_t>(first));
+    idx_.resize(idxBefore);
+    runs_.resize(runsBefore);
+    if (!runs_.empty()) runs_.back().count = countBefore;
+  }
 }
 
 void Renderer::drawLine(Line& l, const Affine& t, float alpha) {
   if (l.points.size() < 2 || l.strokeWidth <= 0) return;
-  std::vector<SDL_Vertex> verts;
-  std::vector<int> idx;
   SDL_Color col = toColor(l.stroke, alpha);
+  if (col.a == 0) return;
   float half = l.strokeWidth / 2;
-  auto vertex = [&](float lx, float ly) {
+  auto vert = [&](float lx, float ly) {
     Point p = t.apply(lx, ly);
-    SDL_Vertex v;
-    v.position = {p.x, p.y};
-    v.color = col;
-    v.tex_coord = {0, 0};
-    verts.push_back(v);
-    return static_cast<int>(verts.size()) - 1;
+    vertex(p.x, p.y, col, white_.u0, white_.v0);
+    return base() - 1;
   };
   for (std::size_t i = 0; i + 1 < l.points.size(); ++i) {
     const Point& a = l.points[i];
@@ -399,69 +742,76 @@ void Renderer::drawLine(Line& l, const Affine& t, float alpha) {
     float nx = -dy / len * half, ny = dx / len * half;
     // Extend each segment by half the width so that joints close.
     float ex = dx / len * half * (i > 0 ? 1 : 0), ey = dy / len * half * (i > 0 ? 1 : 0);
-    int v0 = vertex(a.x - ex + nx, a.y - ey + ny);
-    int v1 = vertex(b.x + nx, b.y + ny);
-    int v2 = vertex(b.x - nx, b.y - ny);
-    int v3 = vertex(a.x - ex - nx, a.y - ey - ny);
-    idx.insert(idx.end(), {v0, v1, v2, v0, v2, v3});
+    int v0 = vert(a.x - ex + nx, a.y - ey + ny);
+    vert(b.x + nx, b.y + ny);
+    vert(b.x - nx, b.y - ny);
+    vert(a.x - ex - nx, a.y - ey - ny);
+    quad(white_.tex, SDL_BLENDMODE_BLEND, v0);
   }
-  if (!idx.empty())
-    SDL_RenderGeometry(sdl_, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+}
+
+SDL_BlendMode Renderer::particleBlend(int mode) {
+  if (static_cast<BlendMode>(mode) == BlendMode::Normal) return SDL_BLENDMODE_BLEND;
+  if (static_cast<BlendMode>(mode) == BlendMode::Screen) {
+    // Screen lightens what lies below by the source's colour; where the renderer cannot
+    // compose it, additive is the nearest.
+    if (!screenBlend_) {
+      SDL_BlendMode screen =
+          SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
+                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE,
+                                     SDL_BLENDOPERATION_ADD);
+      SDL_Texture* probe = pages_.empty() ? nullptr : pages_.front().tex;
+      bool ok = probe && SDL_SetTextureBlendMode(probe, screen) == 0;
+      if (probe) SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_BLEND);
+      screenBlend_ = ok ? screen : SDL_BLENDMODE_ADD;
+    }
+    return *screenBlend_;
+  }
+  return SDL_BLENDMODE_ADD;
 }
 
 void Renderer::drawParticles(Emitter& e, const Affine& parent, float alpha) {
   if (e.particles.empty()) return;
-  // One batch for each image and blend mode.
-  struct Batch {
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> idx;
-  };
-  std::map<std::pair<std::string, int>, Batch> batches;
-  for (const Particle& p : e.particles) {
+  // Drawn by image and blend mode, in the order of the image's name.
+  using Key = ParticleKey;
+  std::vector<Key>& keys = particleKeys_;
+  keys.clear();
+  auto keyOf = [](const Particle& p) -> Key {
     const ParticleType& t = *p.type;
-    if (t.images.empty()) continue;
-    float a = std::clamp(p.alpha, 0.0f, 1.0f) * alpha;
-    if (a <= 0 || p.scale <= 0) continue;
-    const std::string& img = t.images[static_cast<std::size_t>(p.image) % t.images.size()];
-    Batch& b = batches[{img, static_cast<int>(t.blend)}];
-    float hw = t.width * p.scale * e.xScale / 2, hh = t.height * p.scale * e.yScale / 2;
-    float r = p.rotation * kPi / 180, cs = std::cos(r), sn = std::sin(r);
-    SDL_Color col = toColor(Color{std::clamp(p.color.r, 0.0f, 1.0f), std::clamp(p.color.g, 0.0f, 1.0f),
-                                  std::clamp(p.color.b, 0.0f, 1.0f), 1},
-                            a);
-    int base = static_cast<int>(b.verts.size());
-    const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
-    const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) {
-      Point q = parent.apply(p.x + cx[i] * cs - cy[i] * sn, p.y + cx[i] * sn + cy[i] * cs);
-      SDL_Vertex vx;
-      vx.position = {q.x, q.y};
-      vx.color = col;
-      vx.tex_coord = {u[i], v[i]};
-      b.verts.push_back(vx);
-    }
-    b.idx.insert(b.idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    return {&t.images[static_cast<std::size_t>(p.image) % t.images.size()], static_cast<int>(t.blend)};
+  };
+  auto less = [](const Key& a, const Key& b) { return std::tie(*a.image, a.blend) < std::tie(*b.image, b.blend); };
+  for (const Particle& p : e.particles) {
+    if (p.type->images.empty()) continue;
+    Key k = keyOf(p);
+    auto at = std::lower_bound(keys.begin(), keys.end(), k, less);
+    if (at == keys.end() || less(k, *at)) keys.insert(at, k);
   }
-  for (auto& [key, b] : batches) {
-    SDL_Texture* tex = texture(key.first, BaseDir::Resource);
-    if (!tex) continue;
-    auto mode = static_cast<BlendMode>(key.second);
-    if (mode == BlendMode::Normal) {
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    } else {
-      // Screen lightens what lies below by the source's colour; where the renderer cannot
-      // compose it, additive is the nearest.
-      static const SDL_BlendMode screen =
-          SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
-                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE,
-                                     SDL_BLENDOPERATION_ADD);
-      if (mode != BlendMode::Screen || SDL_SetTextureBlendMode(tex, screen) != 0)
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+  for (const Key& k : keys) {
+    const Slice& s = image(*k.image, BaseDir::Resource);
+    if (!s.tex) continue;
+    SDL_BlendMode blend = particleBlend(k.blend);
+    for (const Particle& p : e.particles) {
+      const ParticleType& t = *p.type;
+      if (t.images.empty()) continue;
+      Key pk = keyOf(p);
+      if (less(pk, k) || less(k, pk)) continue;
+      float a = std::clamp(p.alpha, 0.0f, 1.0f) * alpha;
+      if (a <= 0 || p.scale <= 0) continue;
+      float hw = t.width * p.scale * e.xScale / 2, hh = t.height * p.scale * e.yScale / 2;
+      float r = p.rotation * kPi / 180, cs = std::cos(r), sn = std::sin(r);
+      SDL_Color col = toColor(Color{std::clamp(p.color.r, 0.0f, 1.0f), std::clamp(p.color.g, 0.0f, 1.0f),
+                                    std::clamp(p.color.b, 0.0f, 1.0f), 1},
+                              a);
+      const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
+      const float u[4] = {s.u0, s.u1, s.u1, s.u0}, v[4] = {s.v0, s.v0, s.v1, s.v1};
+      int first = base();
+      for (int i = 0; i < 4; ++i) {
+        Point q = parent.apply(p.x + cx[i] * cs - cy[i] * sn, p.y + cx[i] * sn + cy[i] * cs);
+        vertex(q.x, q.y, col, u[i], v[i]);
+      }
+      quad(s.tex, blend, first);
     }
-    SDL_RenderGeometry(sdl_, tex, b.verts.data(), static_cast<int>(b.verts.size()), b.idx.data(),
-                       static_cast<int>(b.idx.size()));
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
 }
 

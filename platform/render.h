@@ -1,18 +1,33 @@
-// Drawing the display tree with SDL2: every image, shape and line becomes triangles sent
-// through SDL_RenderGeometry, with transforms computed here; text is rendered with SDL_ttf
-// into cached textures.
+// Drawing the display tree with SDL2: every image, shape and line becomes triangles with
+// transforms computed here; text is rendered with SDL_ttf into cached textures.
+//
+// A frame is first gathered into one vertex list and one index list, with a run of indices
+// for each stretch of draws that share a texture and a blend mode; the images live in
+// atlas pages (and shapes use a white patch of the first page), so that a whole board is a
+// handful of geometry calls. A frame whose gathered geometry is the same as the last one
+// drawn is not drawn again (the target keeps the last frame), unless `invalidate` asked
+// for it (the window was exposed or resized).
+//
+// A group whose gathered geometry has stayed the same for a while and covers its box (the
+// backdrop under a level or a menu) is drawn once into a texture of that box and from then
+// on drawn from it, in one quad, until anything inside it changes.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <memory>
+#include <unordered_map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <SDL_render.h>
 
 #include "platform/display.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace pf {
@@ -28,17 +43,31 @@ struct Letterbox {
   Point toContent(float px, float py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
 };
 
-// Decoded image files and opened fonts, shared by every renderer of a runtime.
+// Decoded image files and opened fonts. A file's size stays known after its pixels have
+// been released (once a renderer has uploaded them).
 class ImageCache {
  public:
   ImageCache();
   ~ImageCache();
-  // The decoded file, or nullptr when it cannot be read (remembered).
+  ImageCache(const ImageCache&) = delete;
+  ImageCache& operator=(const ImageCache&) = delete;
+  // The decoded file, or nullptr when it cannot be read (remembered). A released file is
+  // decoded again.
   SDL_Surface* surface(const std::string& fullPath);
+  // The file's size in pixels; nothing when it cannot be read.
+  std::optional<Point> size(const std::string& fullPath);
+  // Frees the decoded pixels, keeping the size.
+  void release(const std::string& fullPath);
   TTF_Font* font(const std::string& file, int pixelSize);
 
  private:
-  std::map<std::string, SDL_Surface*> surfaces_;
+  struct Entry {
+    SDL_Surface* surface = nullptr;
+    bool readable = false;
+    Point size;
+  };
+  Entry& load(const std::string& fullPath, bool keepPixels);
+  std::map<std::string, Entry, std::less<>> files_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::set<std::string> failedFonts_;  // fonts already reported missing
 };
@@ -47,30 +76,130 @@ class Renderer {
  public:
   Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache);
   ~Renderer();
-  // Clears to black and draws the tree under `root` into the letterbox.
-  void draw(DisplayObject& root, const Letterbox& box);
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  // Draws the tree under `root` into the letterbox (on black). Gives false, and leaves the
+  // target as it was, when the frame would be the same as the last one drawn.
+  bool draw(DisplayObject& root, const Letterbox& box);
+  // The next draw draws even when nothing changed.
+  void invalidate() { dirty_ = true; }
+  // Geometry calls the last drawn frame made.
+  int drawCalls() const { return drawCalls_; }
+  // Groups the last frame drew from their cached texture.
+  int cachedGroups() const { return cachedUsed_; }
   SDL_Renderer* sdl() const { return sdl_; }
 
  private:
+  // Where an image sits: its texture and its corners in texture coordinates.
+  struct Slice {
+    SDL_Texture* tex = nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  };
   struct TextTexture {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
   };
+  struct Run {
+    SDL_Texture* tex;
+    SDL_BlendMode blend;
+    int first, count;
+    bool operator==(const Run&) const = default;
+  };
+  struct Page {
+    SDL_Texture* tex = nullptr;
+    int h = 0;                    // its height (its width is the page size)
+    int x = 0, y = 0, shelf = 0;  // the packing cursor and the current shelf's height
+  };
+  struct TextKey {
+    std::string font;
+    int px, wrap, align;
+    std::string text;
+  };
+  struct TextKeyView {
+    std::string_view font;
+    int px, wrap, align;
+    std::string_view text;
+  };
+  struct TextLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::tie(a.px, a.wrap, a.align, a.font, a.text) < std::tie(b.px, b.wrap, b.align, b.font, b.text);
+    }
+  };
+
+  // A group's cached texture and what it was made from.
+  struct Cache {
+    std::weak_ptr<DisplayObject> owner;  // the group (its address alone may be reused)
+    std::uint64_t hash = 0;              // of the group's geometry last frame
+    int steady = 0;                      // frames the geometry has stayed the same
+    SDL_Texture* tex = nullptr;
+    std::uint64_t texHash = 0;  // the geometry the texture holds
+    int texX = 0, texY = 0, texW = 0, texH = 0;  // where it goes on the window
+    int outW = 0, outH = 0;                      // the window it was made for
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // how the texture goes on the frame
+    std::int64_t usedFrame = 0;
+    bool refused = false;  // its texture could not be composed exactly: drawn as it is
+    std::uint64_t refusedHash = 0;  // ... while its geometry stays this
+  };
   void drawObject(DisplayObject& obj, const Affine& parent, float parentAlpha);
-  void drawImage(DisplayObject& obj, const Affine& t, float alpha, SDL_Texture* tex, float u0, float u1);
+  void drawGroup(Group& g, const Affine& t, float alpha);
+  std::uint64_t hashSince(std::size_t verts, std::size_t idx, std::size_t runs) const;
+  bool buildCache(Cache& c, std::size_t verts, std::size_t idx, std::size_t runs);
+  template <class F>
+  void eachRunSince(std::size_t idx, std::size_t runs, F&& fn) const;
+  void dropCache(Cache& c);
+  void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
   void drawText(Text& t, const Affine& tr, float alpha);
   void drawShape(DisplayObject& obj, const Affine& t, float alpha);
   void drawLine(Line& l, const Affine& t, float alpha);
   void drawParticles(Emitter& e, const Affine& parent, float alpha);
-  SDL_Texture* texture(const std::string& path, BaseDir dir);
+  const Slice& image(const std::string& path, BaseDir dir);
+  Slice upload(SDL_Surface* s);
   TextTexture textTexture(const Text& t, int pixelSize, int wrapPx);
+
+  // Gathering: vertices are added, then the triangles that use them (indices from `base`).
+  int base() const { return static_cast<int>(verts_.size()); }
+  SDL_Vertex& vertex(float x, float y, SDL_Color c, float u = 0, float v = 0);
+  void triangles(SDL_Texture* tex, SDL_BlendMode blend, std::initializer_list<int> idx);
+  void triangle(SDL_Texture* tex, SDL_BlendMode blend, int a, int b, int c);
+  // A textured quad from four vertices just added; dropped when it changes no pixel.
+  void quad(SDL_Texture* tex, SDL_BlendMode blend, int first);
+  void plain(int a, int b, int c) { triangle(white_.tex, SDL_BLENDMODE_BLEND, a, b, c); }
+  bool offscreen(int first, int count, SDL_BlendMode blend) const;
+  SDL_BlendMode particleBlend(int mode);
 
   Runtime& rt_;
   SDL_Renderer* sdl_;
   ImageCache& cache_;
   Letterbox box_;
-  std::map<std::string, SDL_Texture*> textures_;
-  std::map<std::string, TextTexture> texts_;
+  int outW_ = 0, outH_ = 0;
+  bool software_ = false;
+  int pageSize_ = 1024;
+  std::vector<Page> pages_;
+  std::vector<SDL_Texture*> own_;  // images too large for a page
+  Slice white_;                    // texture coordinates of a white patch (no texture on software)
+  std::map<std::string, Slice, std::less<>> images_[2][2];  // [base dir][@2x]
+  std::map<TextKey, TextTexture, TextLess> texts_;
+  int fontsSeen_ = -1;
+  std::optional<SDL_BlendMode> screenBlend_;
+
+  std::vector<SDL_Vertex> verts_, lastVerts_;
+  std::vector<int> idx_, lastIdx_;
+  std::vector<Run> runs_, lastRuns_;
+  std::vector<Point> outline_;
+  struct ParticleKey {
+    const std::string* image;
+    int blend;
+  };
+  std::vector<ParticleKey> particleKeys_;
+  bool dirty_ = true;
+  int drawCalls_ = 0;
+  std::unordered_map<const DisplayObject*, Cache> caches_;
+  int cachesLive_ = 0, cachedUsed_ = 0;
+  std::int64_t frame_ = 0;
+  std::vector<Uint32> readback_;
+  std::vector<SDL_FPoint> moved_;
 };
 
 }  // namespace pf

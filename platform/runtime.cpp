@@ -200,7 +200,9 @@ std::size_t Runtime::runningTransitions() const {
 
 void Runtime::runTransitions() {
   // Transitions started during this phase begin with the next frame.
-  auto snapshot = transitions_;
+  std::vector<std::shared_ptr<TransitionTask>> snapshot;
+  snapshot.swap(transitionsNow_);
+  snapshot.assign(transitions_.begin(), transitions_.end());
   for (auto& t : snapshot) {
     if (!t->alive() || t->paused) continue;
     DisplayObject* o = t->target.get();
@@ -231,6 +233,8 @@ void Runtime::runTransitions() {
       }
     }
   }
+  snapshot.clear();
+  snapshot.swap(transitionsNow_);
   std::erase_if(transitions_, [](auto& t) { return !t->alive(); });
 }
 
@@ -269,9 +273,11 @@ std::size_t Runtime::runningTimers() const {
 
 void Runtime::runTimers() {
   std::vector<std::shared_ptr<TimerTask>> due;
+  due.swap(timersDue_);
   for (auto& t : timers_)
     if (t->alive() && !t->paused && t->due <= now_ + kEps) due.push_back(t);
-  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) {
+  // Serials are unique, so this order is total (and a plain sort needs no buffer).
+  std::sort(due.begin(), due.end(), [](auto& a, auto& b) {
     if (a->due != b->due) return a->due < b->due;
     return a->serial < b->serial;
   });
@@ -289,10 +295,13 @@ void Runtime::runTimers() {
       auto fn = std::move(t->fn);
       if (fn) fn(ev);
     } else if (t->fn) {
-      auto fn = t->fn;  // the callback may cancel its own timer
-      fn(ev);
+      // The callback may cancel its own timer; `due` keeps the timer, and with it the
+      // callback, alive until the round ends.
+      t->fn(ev);
     }
   }
+  due.clear();
+  due.swap(timersDue_);
   std::erase_if(timers_, [](auto& t) { return !t->alive(); });
 }
 
@@ -310,7 +319,7 @@ void Runtime::removeKeyListener(int handle) {
 
 int Runtime::addFrameListener(std::function<void()> fn) {
   int h = nextHandle_++;
-  frameListeners_.emplace_back(h, std::move(fn));
+  frameListeners_.emplace_back(h, std::make_shared<std::function<void()>>(std::move(fn)));
   return h;
 }
 
@@ -320,7 +329,7 @@ void Runtime::removeFrameListener(int handle) {
 
 int Runtime::addPoller(std::function<void()> fn) {
   int h = nextHandle_++;
-  pollers_.emplace_back(h, std::move(fn));
+  pollers_.emplace_back(h, std::make_shared<std::function<void()>>(std::move(fn)));
   return h;
 }
 
@@ -442,12 +451,24 @@ void Runtime::runInput() {
 
 // ---------------------------------------------------------------- the loop
 
-void Runtime::runSprites(DisplayObject& obj) {
-  if (obj.kind() == DisplayObject::Kind::Sprite) {
-    static_cast<Sprite&>(obj).update(now_);
-  } else if (obj.isGroup()) {
-    for (auto& c : static_cast<Group&>(obj).children()) runSprites(*c);
-  }
+void Runtime::enlistSprite(Sprite& s) {
+  if (s.live_ != Sprite::kNotLive) return;
+  s.live_ = sprites_.size();
+  sprites_.push_back(&s);
+}
+
+void Runtime::unlistSprite(Sprite& s) {
+  if (s.live_ == Sprite::kNotLive) return;
+  Sprite* last = sprites_.back();
+  sprites_[s.live_] = last;
+  last->live_ = s.live_;
+  sprites_.pop_back();
+  s.live_ = Sprite::kNotLive;
+}
+
+void Runtime::runSprites() {
+  // Each sprite's frame depends only on its own clock, so the list's order does not matter.
+  for (Sprite* s : sprites_) s->update(now_);
 }
 
 void Runtime::step() {
@@ -459,26 +480,33 @@ void Runtime::step() {
                   .count();
     now_ = static_cast<double>(ms - realStartMs_);
   }
-  auto posted = std::move(posted_);
-  posted_.clear();
-  for (auto& fn : posted) fn();
-  runInput();
-  {
-    auto polls = pollers_;
-    for (auto& [h, fn] : polls) fn();
+  if (!posted_.empty()) {
+    auto posted = std::move(posted_);
+    posted_.clear();
+    for (auto& fn : posted) fn();
   }
+  runInput();
+  runHooks(pollers_, false);
   runTimers();
   runTransitions();
-  runSprites(*stage_);
-  {
-    auto snapshot = frameListeners_;
-    for (auto& [h, fn] : snapshot) {
-      bool still = std::any_of(frameListeners_.begin(), frameListeners_.end(), [&](auto& p) { return p.first == h; });
-      if (still) fn();
-    }
-  }
+  runSprites();
+  runHooks(frameListeners_, true);
   if (!opts_.headless) draw();
   graveyard_.clear();
+}
+
+void Runtime::runHooks(std::vector<Hook>& hooks, bool skipRemoved) {
+  // This round's list: one added now waits for the next frame; with skipRemoved, one removed
+  // by an earlier one in this round is not called.
+  std::vector<Hook> round;
+  round.swap(hooksNow_);
+  round.assign(hooks.begin(), hooks.end());
+  for (auto& [h, fn] : round) {
+    bool still = !skipRemoved || std::any_of(hooks.begin(), hooks.end(), [&](auto& p) { return p.first == h; });
+    if (still) (*fn)();
+  }
+  round.clear();
+  if (round.capacity() > hooksNow_.capacity()) round.swap(hooksNow_);
 }
 
 void Runtime::advance(double ms) {
@@ -495,8 +523,8 @@ void Runtime::draw() {
   SDL_GetRendererOutputSize(window_->sdl, &w, &h);
   Letterbox box = Letterbox::fit(w, h);
   contentScale_ = box.scale;
-  window_->renderer->draw(*stage_, box);
-  SDL_RenderPresent(window_->sdl);
+  // A frame the same as the one on screen is not drawn again.
+  if (window_->renderer->draw(*stage_, box)) SDL_RenderPresent(window_->sdl);
 }
 
 void Runtime::pumpWindowEvents() {
@@ -515,6 +543,13 @@ void Runtime::pumpWindowEvents() {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: exitApp(); break;
+      case SDL_WINDOWEVENT:
+        // What was on screen may be gone: the next frame draws whether or not it changed.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          window_->renderer->invalidate();
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
           window_->mouseDown = true;
@@ -586,7 +621,10 @@ bool Runtime::screenshot(const std::string& path, int width, int height) {
   return ok;
 }
 
-void Runtime::registerFont(const std::string& name, const std::string& file) { fonts_[name] = file; }
+void Runtime::registerFont(const std::string& name, const std::string& file) {
+  fonts_[name] = file;
+  ++fontsGeneration_;
+}
 
 std::string Runtime::fontFile(const std::string& name) const {
   auto it = fonts_.find(name);
@@ -598,14 +636,18 @@ std::string Runtime::fontFile(const std::string& name) const {
 }
 
 Point Runtime::measureText(const Text& t) {
-  // Drawing asks every text for its box each frame: measure each text once.
-  std::string file = fontFile(t.font);
-  std::string key = file + '\x1f' + std::to_string(t.size) + '\x1f' + std::to_string(t.boxWidth) + '\x1f' + t.text;
-  auto it = textSizes_.find(key);
+  // Drawing asks every text for its box each frame: measure each text once (and look it up
+  // without making a key).
+  if (textSizesGeneration_ != fontsGeneration_) {
+    textSizes_.clear();
+    textSizesGeneration_ = fontsGeneration_;
+  }
+  TextSizeView view{t.font, t.size, t.boxWidth, t.text};
+  auto it = textSizes_.find(view);
   if (it != textSizes_.end()) return it->second;
   if (textSizes_.size() > 4000) textSizes_.clear();  // clock texts change every second
-  Point size = measureTextUncached(t, file);
-  textSizes_[key] = size;
+  Point size = measureTextUncached(t, fontFile(t.font));
+  textSizes_.emplace(TextSizeKey{t.font, t.size, t.boxWidth, t.text}, size);
   return size;
 }
 
@@ -640,10 +682,18 @@ Point Runtime::measureTextUncached(const Text& t, const std::string& file) {
 }
 
 Point Runtime::imageSize(const std::string& path, BaseDir dir) {
-  if (!cache_) cache_ = std::make_unique<ImageCache>();
-  SDL_Surface* s = cache_->surface(resolvePath(path, dir));
-  if (!s) return {0, 0};
-  return {static_cast<float>(s->w), static_cast<float>(s->h)};
+  // Drawing asks for the size of every image without one of its own each frame.
+  auto& known = imageSizes_[dir == BaseDir::Resource ? 0 : 1];
+  auto it = known.find(path);
+  if (it != known.end()) return it->second;
+  // With a window the decoded file waits in the window's cache for its upload; headless
+  // only its size is kept.
+  ImageCache& cache = window_ ? *window_->cache : *(cache_ ? cache_ : (cache_ = std::make_unique<ImageCache>()));
+  const std::string full = resolvePath(path, dir);
+  Point size = cache.size(full).value_or(Point{0, 0});
+  if (!window_) cache.release(full);
+  known.emplace(path, size);
+  return size;
 }
 
 std::string Runtime::resolvePath(const std::string& path, BaseDir dir) const {

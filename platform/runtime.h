@@ -12,6 +12,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/display.h"
@@ -151,6 +153,9 @@ class Runtime {
   // Fonts: maps a font name to a font file.
   void registerFont(const std::string& name, const std::string& file);
   std::string fontFile(const std::string& name) const;
+  // Moves on whenever a font name is given a file, so that what was made from the old one is
+  // made again.
+  int fontsGeneration() const { return fontsGeneration_; }
   // Text size in content units.
   Point measureText(const Text& t);
   // The file's own size in pixels (0, 0 when it cannot be read).
@@ -172,6 +177,15 @@ class Runtime {
   void bury(std::shared_ptr<DisplayObject> obj);
 
  private:
+  // Kept by pointer so that a frame's copy of the list costs no allocation and a listener
+  // removed while it runs lives until it returns.
+  using Hook = std::pair<int, std::shared_ptr<std::function<void()>>>;
+  friend class Group;
+  friend class DisplayObject;
+  friend class Sprite;
+  // The display tree keeps the list of sprites that each frame moves on.
+  void enlistSprite(Sprite& s);
+  void unlistSprite(Sprite& s);
   struct TransitionTask;
   struct TimerTask;
   struct PendingTouch {
@@ -182,7 +196,8 @@ class Runtime {
   void runInput();
   void runTimers();
   void runTransitions();
-  void runSprites(DisplayObject& obj);
+  void runSprites();
+  void runHooks(std::vector<Hook>& hooks, bool skipRemoved);
   void dispatchTouch(const PendingTouch& t);
   void dispatchKey(const KeyEvent& e);
   void collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out);
@@ -197,15 +212,15 @@ class Runtime {
   std::int64_t realStartMs_ = 0;
   bool exitRequested_ = false;
 
-  std::vector<std::shared_ptr<TransitionTask>> transitions_;
-  std::vector<std::shared_ptr<TimerTask>> timers_;
+  std::vector<std::shared_ptr<TransitionTask>> transitions_, transitionsNow_;
+  std::vector<std::shared_ptr<TimerTask>> timers_, timersDue_;
+  std::vector<Sprite*> sprites_;
   std::uint64_t timerSerial_ = 0;
 
   std::vector<std::pair<int, KeyListener>> keyListeners_;
   std::vector<std::pair<int, KeyListener>> keyGrabs_;  // oldest first
   int nextGrab_ = 1;
-  std::vector<std::pair<int, std::function<void()>>> frameListeners_;
-  std::vector<std::pair<int, std::function<void()>>> pollers_;
+  std::vector<Hook> frameListeners_, pollers_, hooksNow_;
   int nextHandle_ = 1;
   std::vector<PendingTouch> pendingTouches_;
   std::vector<KeyEvent> pendingKeys_;
@@ -215,9 +230,29 @@ class Runtime {
   std::vector<std::shared_ptr<DisplayObject>> graveyard_;
 
   std::map<std::string, std::string> fonts_;
+  int fontsGeneration_ = 0;
   float contentScale_ = 1;
   std::unique_ptr<ImageCache> cache_;  // measuring text and image sizes
-  std::map<std::string, Point> textSizes_;
+  struct TextSizeKey {
+    std::string font;
+    float size, boxWidth;
+    std::string text;
+  };
+  struct TextSizeView {
+    std::string_view font;
+    float size, boxWidth;
+    std::string_view text;
+  };
+  struct TextSizeLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::tie(a.size, a.boxWidth, a.font, a.text) < std::tie(b.size, b.boxWidth, b.font, b.text);
+    }
+  };
+  std::map<TextSizeKey, Point, TextSizeLess> textSizes_;
+  int textSizesGeneration_ = 0;
+  std::map<std::string, Point, std::less<>> imageSizes_[2];  // [base dir]
   struct Window;
   std::unique_ptr<Window> window_;
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <set>
 
 #include "app/gameconfig.h"
 #include "play_world.h"
@@ -14,6 +13,21 @@
 namespace {
 
 using leveltest::PlayWorld;
+
+// The pieces on the board now, held weakly: a piece freed since cannot be mistaken for a
+// new one that took its address.
+struct PiecesNow {
+  std::vector<pf::Ref<game::CandyPiece>> refs;
+  explicit PiecesNow(PlayWorld& w) {
+    for (game::BoardCell& c : w.level().cells()) refs.push_back(c.candy);
+  }
+  bool has(const game::CandyPiece* p) const {
+    if (!p) return false;
+    for (const auto& r : refs)
+      if (r.get() == p) return true;
+    return false;
+  }
+};
 
 // ---------------------------------------------------------------- turn input
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "support/headless.h"
 
@@ -265,6 +268,61 @@ TEST_F(AudioFixture, DeviceChannelsFollowTheSameRules) {
   dev->poll();
   EXPECT_EQ(ended, std::vector<bool>{false});
   EXPECT_FLOAT_EQ(dev->getPitch(ch), 1.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Polls the layer in real time until `done` or the time is up; gives whether it got done.
+bool pollUntil(pf::Audio& a, double ms, const std::function<bool()>& done) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    a.poll();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// On a device, clips are decoded off the loop and long ones are played from their file: a
+// short clip is playable at once and ends by itself; a long one (sped up a hundredfold, so
+// that its 21 s pass in a fifth of a second) plays to its end once, and goes on for ever
+// when looped.
+TEST_F(AudioFixture, DeviceClipsDecodeAwayAndLongOnesStream) {
+  testing::internal::CaptureStderr();
+  auto dev = pf::makeAudio(rt(), std::string());
+  testing::internal::GetCapturedStderr();
+  if (!dev->hasDevice()) GTEST_SKIP() << "no sound device";
+  writeTone(res.file("long.wav"), 21000);
+  auto shortClip = dev->loadSound("tone40.wav");
+  auto longClip = dev->loadSound("long.wav");
+  ASSERT_TRUE(shortClip && longClip);
+  EXPECT_DOUBLE_EQ(dev->duration(shortClip), 40);
+  EXPECT_DOUBLE_EQ(dev->duration(longClip), 21000);
+
+  std::vector<std::pair<int, bool>> got;
+  auto note = [&](int tag) { return [&got, tag](bool completed) { got.emplace_back(tag, completed); }; };
+  ASSERT_EQ(dev->play(shortClip, {1, 0, note(1)}), 1);
+  EXPECT_TRUE(pollUntil(*dev, 3000, [&] { return !got.empty(); }));
+  EXPECT_EQ(got, (std::vector<std::pair<int, bool>>{{1, true}}));
+
+  got.clear();
+  dev->setPitch(2, 100);
+  ASSERT_EQ(dev->play(longClip, {2, 0, note(2)}), 2);
+  EXPECT_TRUE(dev->isChannelPlaying(2));
+  EXPECT_TRUE(pollUntil(*dev, 5000, [&] { return !got.empty(); }));
+  EXPECT_EQ(got, (std::vector<std::pair<int, bool>>{{2, true}}));
+
+  got.clear();
+  dev->setPitch(3, 100);
+  ASSERT_EQ(dev->play(longClip, {3, -1, note(3)}), 3);
+  EXPECT_FALSE(pollUntil(*dev, 1000, [&] { return !got.empty() || !dev->isChannelPlaying(3); }))
+      << "a looped stream is still playing after several times through";
+  dev->stop(3);
+  dev->poll();
+  EXPECT_EQ(got, (std::vector<std::pair<int, bool>>{{3, false}}));
+  EXPECT_FALSE(dev->isChannelPlaying(3));
 }
 
 }  // namespace

@@ -63,7 +63,11 @@ std::string makeTempDocs() {
 
 }  // namespace
 
-json treeJson(const pf::DisplayObject& o) {
+namespace {
+
+// One node and, through `bounds`, its box in content coordinates: a group's is the union of
+// its children's, taken from their answers rather than walked again for every level above.
+json treeNode(const pf::DisplayObject& o, pf::Bounds& bounds) {
   json n;
   n["kind"] = kindName(o.kind());
   if (!o.id.empty()) n["id"] = o.id;
@@ -73,19 +77,32 @@ json treeJson(const pf::DisplayObject& o) {
   if (o.kind() == pf::DisplayObject::Kind::Text) n["text"] = static_cast<const pf::Text&>(o).text;
   n["x"] = o.x;
   n["y"] = o.y;
-  pf::Bounds b = o.contentBounds();
-  if (!b.empty) n["bounds"] = {b.xMin, b.yMin, b.xMax, b.yMax};
+  bounds = pf::Bounds{};
+  if (o.isGroup()) {
+    json kids = json::array();
+    pf::Bounds child;
+    for (auto& c : static_cast<const pf::Group&>(o).children()) {
+      kids.push_back(treeNode(*c, child));
+      bounds.add(child);
+    }
+    n["children"] = std::move(kids);
+  } else {
+    bounds = o.contentBounds();
+  }
+  if (!bounds.empty) n["bounds"] = {bounds.xMin, bounds.yMin, bounds.xMax, bounds.yMax};
   if (o.xScale != 1) n["xScale"] = o.xScale;
   if (o.yScale != 1) n["yScale"] = o.yScale;
   if (o.rotation != 0) n["rotation"] = o.rotation;
   if (o.alpha != 1) n["alpha"] = o.alpha;
   if (!o.isVisible) n["visible"] = false;
-  if (o.isGroup()) {
-    json kids = json::array();
-    for (auto& c : static_cast<const pf::Group&>(o).children()) kids.push_back(treeJson(*c));
-    n["children"] = std::move(kids);
-  }
   return n;
+}
+
+}  // namespace
+
+json treeJson(const pf::DisplayObject& o) {
+  pf::Bounds b;
+  return treeNode(o, b);
 }
 
 Driver::Driver(DriverOptions opts) {

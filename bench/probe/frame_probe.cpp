@@ -1,0 +1,279 @@
+// Counts what a windowed run of the game does each frame, from outside the game's code: the
+// library is preloaded into the game's process (LD_PRELOAD), so the same figures come from
+// any build of the game.
+//
+// It wraps SDL_RenderGeometry (draw calls, and the area their triangles cover), SDL_RenderPresent
+// (drawn frames), SDL_Delay (the loop's wait, which closes each frame's work) and the C
+// allocator (allocations made on the loop's thread). After PROBE_WARMUP seconds from the
+// first frame it counts for PROBE_SECONDS seconds, writes one line of JSON to PROBE_OUT (or
+// standard error) and ends the process. With PROBE_MODE=first it ends at the first frame
+// that drew anything, and writes how long that took from PROBE_T0 (the launch).
+#include <dlfcn.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+}
+
+namespace {
+
+struct FPoint {
+  float x, y;
+};
+struct Vertex {
+  FPoint position;
+  unsigned char color[4];
+  FPoint tex;
+};
+
+double monotonic() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double cpuSeconds() {
+  rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+// Only the thread that draws is counted: the loop's own allocations, not the sound driver's.
+thread_local bool tlsLoop = false;
+std::atomic<long> allocs{0};
+
+enum class Phase { Waiting, Warming, Counting, Done };
+Phase phase = Phase::Waiting;
+double firstFrame = 0, countStart = 0, cpuStart = 0;
+double warmup = 6, seconds = 10;
+long calls = 0, presents = 0, loops = 0, allocStart = 0;
+double area = 0;
+double frameBegin = -1;
+bool everDrawn = false;
+std::vector<double>* frameMs = nullptr;  // made before counting starts, reserved once
+int outW = 480, outH = 720;
+
+double envNumber(const char* name, double dflt) {
+  const char* v = std::getenv(name);
+  return v ? std::atof(v) : dflt;
+}
+
+void finish() {
+  double wall = monotonic() - countStart;
+  double cpu = cpuSeconds() - cpuStart;
+  long allocated = allocs.load() - allocStart;
+  rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  // Of the resident memory now: what the process made itself, apart from mapped files (the
+  // libraries' code, the GL driver's among them).
+  double anonMb = 0;
+  if (FILE* st = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, st))
+      if (std::strncmp(line, "RssAnon:", 8) == 0) anonMb = std::atof(line + 8) / 1024.0;
+    std::fclose(st);
+  }
+  // The allocator's bytes in use now (the GL driver's textures live there too).
+  const double heapMb = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+  std::vector<double>& f = *frameMs;
+  std::sort(f.begin(), f.end());
+  auto pct = [&](double p) { return f.empty() ? 0.0 : f[std::min(f.size() - 1, static_cast<size_t>(p * (f.size() - 1) + 0.5))]; };
+  const char* path = std::getenv("PROBE_OUT");
+  FILE* out = path ? std::fopen(path, "w") : stderr;
+  if (!out) out = stderr;
+  double drawn = static_cast<double>(std::max(1L, presents));
+  std::fprintf(out,
+               "{\"seconds\": %.3f, \"cpu_per_s\": %.4f, \"loops\": %ld, \"presents\": %ld, "
+               "\"draw_calls_per_frame\": %.2f, \"area_per_frame\": %.3f, \"frame_ms_median\": %.3f, "
+               "\"frame_ms_p95\": %.3f, \"allocs_per_frame\": %.2f, \"peak_mb\": %.1f, \"anon_mb\": %.1f, \"heap_mb\": %.1f}\n",
+               wall, cpu / wall, loops, presents, static_cast<double>(calls) / drawn,
+               area / drawn / (static_cast<double>(outW) * outH), pct(0.5), pct(0.95),
+               static_cast<double>(allocated) / static_cast<double>(std::max(1L, loops)),
+               static_cast<double>(ru.ru_maxrss) / 1024.0, anonMb, heapMb);
+  if (out != stderr) std::fclose(out);
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+// The loop's passes: each starts with its first event poll after the queue ran dry, and its
+// work ends where it starts to wait (or where the next pass starts, when it had no time to wait).
+bool waited = false;
+
+void record(double now) {
+  if (phase == Phase::Counting && frameBegin >= 0 && frameMs->size() < frameMs->capacity())
+    frameMs->push_back((now - frameBegin) * 1000.0);
+}
+
+void passStart() {
+  double now = monotonic();
+  if (!waited) record(now);
+  waited = false;
+  frameBegin = now;
+  if (phase == Phase::Waiting) {
+    phase = Phase::Warming;
+    firstFrame = now;
+    warmup = envNumber("PROBE_WARMUP", 6);
+    seconds = envNumber("PROBE_SECONDS", 10);
+    frameMs = new std::vector<double>();
+    frameMs->reserve(100000);
+  }
+  if (phase == Phase::Warming && now - firstFrame >= warmup) {
+    phase = Phase::Counting;
+    countStart = now;
+    cpuStart = cpuSeconds();
+    allocStart = allocs.load();
+    calls = presents = loops = 0;
+    area = 0;
+  } else if (phase == Phase::Counting) {
+    ++loops;
+    if (now - countStart >= seconds) finish();
+  }
+}
+
+// The area of a triangle that lies inside the window (what the renderer has to fill).
+double clippedArea(FPoint a, FPoint b, FPoint c) {
+  FPoint buf[2][9];
+  int n = 3;
+  buf[0][0] = a, buf[0][1] = b, buf[0][2] = c;
+  int cur = 0;
+  const float W = static_cast<float>(outW), H = static_cast<float>(outH);
+  for (int edge = 0; edge < 4 && n > 0; ++edge) {
+    auto inside = [&](FPoint p) {
+      switch (edge) {
+        case 0: return p.x >= 0;
+        case 1: return p.x <= W;
+        case 2: return p.y >= 0;
+        default: return p.y <= H;
+      }
+    };
+    auto cross = [&](FPoint p, FPoint q) {
+      float t = 0;
+      switch (edge) {
+        case 0: t = (0 - p.x) / (q.x - p.x); break;
+        case 1: t = (W - p.x) / (q.x - p.x); break;
+        case 2: t = (0 - p.y) / (q.y - p.y); break;
+        default: t = (H - p.y) / (q.y - p.y); break;
+      }
+      return FPoint{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+    };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      FPoint p = buf[cur][i], q = buf[cur][(i + 1) % n];
+      bool pi = inside(p), qi = inside(q);
+      if (pi) buf[1 - cur][m++] = p;
+      if (pi != qi) buf[1 - cur][m++] = cross(p, q);
+    }
+    n = m;
+    cur = 1 - cur;
+  }
+  double twice = 0;
+  for (int i = 0; i < n; ++i) {
+    FPoint p = buf[cur][i], q = buf[cur][(i + 1) % n];
+    twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+template <class F>
+F next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(size_t n) {
+  if (tlsLoop) allocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(size_t a, size_t b) {
+  if (tlsLoop) allocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(a, b);
+}
+void* realloc(void* p, size_t n) {
+  if (tlsLoop) allocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+int posix_memalign(void** out, size_t align, size_t n) {
+  if (tlsLoop) allocs.fetch_add(1, std::memory_order_relaxed);
+  void* p = __libc_memalign(align, n);
+  if (!p) return 12;
+  *out = p;
+  return 0;
+}
+void* aligned_alloc(size_t align, size_t n) {
+  if (tlsLoop) allocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(align, n);
+}
+
+int SDL_RenderGeometry(void* renderer, void* texture, const Vertex* v, int nv, const int* idx, int ni) {
+  static auto real = next<int (*)(void*, void*, const Vertex*, int, const int*, int)>("SDL_RenderGeometry");
+  everDrawn = true;
+  if (phase == Phase::Counting) {
+    ++calls;
+    int n = idx ? ni : nv;
+    for (int i = 0; i + 2 < n; i += 3)
+      area += clippedArea(v[idx ? idx[i] : i].position, v[idx ? idx[i + 1] : i + 1].position,
+                          v[idx ? idx[i + 2] : i + 2].position);
+  }
+  return real(renderer, texture, v, nv, idx, ni);
+}
+
+void SDL_RenderPresent(void* renderer) {
+  static auto real = next<void (*)(void*)>("SDL_RenderPresent");
+  static auto size = next<int (*)(void*, int*, int*)>("SDL_GetRendererOutputSize");
+  if (phase == Phase::Counting) ++presents;
+  if (size) size(renderer, &outW, &outH);
+  real(renderer);
+  // Start-up: the time from launch (PROBE_T0, seconds of the real clock) to the first frame
+  // that drew something.
+  static const char* mode = std::getenv("PROBE_MODE");
+  if (mode && std::string_view(mode) == "first" && everDrawn) {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    double now = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    const char* path = std::getenv("PROBE_OUT");
+    FILE* out = path ? std::fopen(path, "w") : stderr;
+    if (!out) out = stderr;
+    std::fprintf(out, "{\"first_frame_s\": %.4f}\n", now - envNumber("PROBE_T0", now));
+    if (out != stderr) std::fclose(out);
+    _exit(0);
+  }
+}
+
+void SDL_Delay(unsigned ms) {
+  static auto real = next<void (*)(unsigned)>("SDL_Delay");
+  if (tlsLoop && !waited) {
+    record(monotonic());
+    waited = true;
+  }
+  real(ms);
+}
+
+int SDL_PollEvent(void* event) {
+  static auto real = next<int (*)(void*)>("SDL_PollEvent");
+  static bool dry = true;
+  tlsLoop = true;
+  if (dry) passStart();
+  int got = real(event);
+  dry = got == 0;
+  return got;
+}
+}

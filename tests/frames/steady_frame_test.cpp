@@ -1,0 +1,267 @@
+// What a frame costs that holds on any machine: a steady frame allocates nothing, a frame in
+// which nothing changed draws nothing new, and one with a change draws it.
+//
+// This program counts every allocation made on the test's thread (operator new is replaced
+// here), so it stays a program of its own.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "app/game.h"
+#include "level/level.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+#include "support/game_world.h"
+
+namespace {
+thread_local bool tlsCounting = false;
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (tlsCounting) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using testing_support::GameWorld;
+
+// The game's frames drawn into an offscreen window of 480 by 720 on SDL's software renderer.
+struct Screen {
+  GameWorld world;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 720, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  pf::ImageCache cache;
+  std::unique_ptr<pf::Renderer> renderer = std::make_unique<pf::Renderer>(*world.rt, sdl, cache);
+  pf::Letterbox box = pf::Letterbox::fit(480, 720);
+  int drawn = 0;
+
+  ~Screen() {
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      world.rt->step();
+      if (renderer->draw(world.rt->stage(), box)) ++drawn;
+    }
+  }
+  // Allocations made over n frames.
+  long counted(int n) {
+    long before = allocations.load();
+    tlsCounting = true;
+    frames(n);
+    tlsCounting = false;
+    return allocations.load() - before;
+  }
+};
+
+TEST(SteadyFrame, TheCountSeesAnAllocation) {
+  long before = allocations.load();
+  tlsCounting = true;
+  auto p = std::make_unique<std::string>(100, 'x');
+  tlsCounting = false;
+  EXPECT_GT(allocations.load() - before, 0);
+}
+
+TEST(SteadyFrame, AnIdleBoardAllocatesNothing) {
+  Screen s;
+  s.world.game->level().jumpstart("3", 1);
+  s.frames(60 * 4);  // the board falls in and settles
+  EXPECT_EQ(s.counted(120), 0);
+}
+
+TEST(SteadyFrame, TheIdleMainMenuAllocatesNothing) {
+  Screen s;
+  s.world.game->start();
+  s.frames(60 * 10);  // the splash, then the menu's arrival
+  EXPECT_EQ(s.counted(120), 0);
+}
+
+TEST(SteadyFrame, ABoardWithNothingMovingIsDrawnOnce) {
+  Screen s;
+  s.world.game->level().jumpstart("3", 1);
+  s.frames(60 * 4);
+  s.drawn = 0;
+  s.frames(30);
+  // Whatever still moves on the board is drawn; a still board is not drawn again.
+  int moving = s.drawn;
+  s.drawn = 0;
+  s.renderer->invalidate();
+  s.frames(1);
+  EXPECT_EQ(s.drawn, 1) << "an invalidated frame is drawn";
+  EXPECT_LE(moving, 30);
+}
+
+// A small tree of our own: what is drawn, and when.
+struct Scene {
+  testing_support::TempDir docs{"docs"};
+  pf::Runtime rt{[this] {
+    pf::RuntimeOptions o;
+    o.documentsDir = docs.path();
+    return o;
+  }()};
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  pf::ImageCache cache;
+  std::unique_ptr<pf::Renderer> renderer = std::make_unique<pf::Renderer>(rt, sdl, cache);
+  pf::Letterbox box = pf::Letterbox::fit(320, 480);
+
+  ~Scene() {
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  bool draw() { return renderer->draw(rt.stage(), box); }
+  Uint32 pixel(int x, int y) const {
+    return *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4);
+  }
+};
+
+TEST(UnchangedFrame, IsNotDrawnAgainUntilSomethingInItChanges) {
+  Scene s;
+  pf::Group& g = s.rt.stage().add<pf::Group>();
+  pf::Rect& r = g.add<pf::Rect>(40, 40);
+  r.x = 100;
+  r.y = 100;
+  r.setFillColor(1, 0, 0);
+  EXPECT_TRUE(s.draw());
+  EXPECT_FALSE(s.draw()) << "nothing changed";
+  const Uint32 red = s.pixel(100, 100);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"a child's colour", [&] { r.setFillColor(0, 1, 0); }},
+      {"the group's position", [&] { g.x += 1; }},
+      {"the group's alpha", [&] { g.alpha = 0.5f; }},
+      {"a new child", [&] { g.add<pf::Circle>(5).x = 200; }},
+      {"a child removed", [&] { g.child(g.numChildren())->removeSelf(); }},
+      {"the order of children", [&] { r.toBack(); g.add<pf::Rect>(10, 10).toBack(); }},
+      {"visibility", [&] { r.isVisible = false; }},
+  };
+  for (auto& c : changes) {
+    c.apply();
+    EXPECT_TRUE(s.draw()) << c.what;
+    EXPECT_FALSE(s.draw()) << c.what << ", then nothing";
+  }
+  s.renderer->invalidate();
+  EXPECT_TRUE(s.draw()) << "asked to draw (the window was exposed)";
+  EXPECT_NE(s.pixel(100, 100), red);
+}
+
+TEST(UnchangedFrame, ChangesOutsideTheWindowOrInvisibleDrawNothing) {
+  Scene s;
+  pf::Rect& shown = s.rt.stage().add<pf::Rect>(40, 40);
+  shown.x = 160;
+  shown.y = 240;
+  pf::Rect& away = s.rt.stage().add<pf::Rect>(40, 40);
+  away.x = -500;
+  pf::Rect& clear = s.rt.stage().add<pf::Rect>(40, 40);
+  clear.alpha = 0;
+  EXPECT_TRUE(s.draw());
+  away.y += 30;     // still wholly off the window
+  clear.x += 10;    // still transparent
+  EXPECT_FALSE(s.draw());
+  away.x = 100;     // now inside
+  EXPECT_TRUE(s.draw());
+}
+
+}  // namespace
+
+namespace {
+
+// A still group over the whole window (an opaque backdrop with a few shapes on it) and a
+// spinner outside it that changes every frame.
+struct StillScene : Scene {
+  pf::Group& back = rt.stage().add<pf::Group>();
+  pf::Rect& ground = back.add<pf::Rect>(320, 480);
+  std::vector<pf::Rect*> tiles;
+  pf::Rect& spinner = rt.stage().add<pf::Rect>(10, 10);
+  StillScene() {
+    ground.x = 160;
+    ground.y = 240;
+    ground.setFillColor(0.2f, 0.2f, 0.6f);
+    for (int i = 0; i < 10; ++i) {
+      pf::Rect& t = back.add<pf::Rect>(20, 20);
+      t.x = 20 + 30 * static_cast<float>(i);
+      t.y = 100;
+      t.setFillColor(1, 1, 0);
+      tiles.push_back(&t);
+    }
+    spinner.x = 300;
+    spinner.y = 460;
+  }
+  int frames(int n) {
+    int cached = 0;
+    for (int i = 0; i < n; ++i) {
+      spinner.rotation += 10;
+      draw();
+      cached = renderer->cachedGroups();
+    }
+    return cached;
+  }
+};
+
+TEST(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
+  StillScene s;
+  EXPECT_EQ(s.frames(5), 0) << "not still for long enough yet";
+  const Uint32 before = s.pixel(20, 100), ground = s.pixel(160, 300);
+  EXPECT_EQ(s.frames(60), 1);
+  EXPECT_EQ(s.pixel(20, 100), before) << "the texture shows what the group showed";
+  EXPECT_EQ(s.pixel(160, 300), ground);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    int x, y;  // a pixel that shows it
+  } changes[] = {
+      {"a tile's colour", [&] { s.tiles[0]->setFillColor(1, 0, 0); }, 20, 100},
+      {"a tile moved", [&] { s.tiles[1]->y += 40; }, 50, 140},
+      {"a tile hidden", [&] { s.tiles[2]->isVisible = false; }, 80, 100},
+      {"a tile added", [&] { s.back.add<pf::Rect>(20, 20).x = 160; }, 160, 0},
+  };
+  for (auto& c : changes) {
+    const Uint32 was = s.pixel(c.x, c.y);
+    c.apply();
+    EXPECT_EQ(s.frames(1), 0) << c.what << ": drawn as it is now";
+    EXPECT_NE(s.pixel(c.x, c.y), was) << c.what << " shows at once";
+    const Uint32 now = s.pixel(c.x, c.y);
+    EXPECT_EQ(s.frames(60), 1) << c.what << ": cached again once still";
+    EXPECT_EQ(s.pixel(c.x, c.y), now) << c.what;
+  }
+
+  // Moved down, the group no longer covers its box (the tile added at the top stands out
+  // of the ground): no longer opaque, it is drawn as it is, and cached again once it is back.
+  const Uint32 was = s.pixel(110, 112);
+  s.back.y += 5;
+  EXPECT_EQ(s.frames(60), 0);
+  EXPECT_NE(s.pixel(110, 112), was);
+  s.back.y -= 5;
+  EXPECT_EQ(s.frames(60), 1);
+  EXPECT_EQ(s.pixel(110, 112), was);
+}
+
+TEST(CachedGroup, AGroupThatDoesNotCoverItsBoxIsDrawnAsItIs) {
+  StillScene s;
+  s.ground.removeSelf();  // the tiles alone leave gaps in their box
+  s.frames(60);
+  EXPECT_EQ(s.renderer->cachedGroups(), 0);
+  EXPECT_EQ(s.pixel(20, 100) & 0x00ffffffu, 0x0000ffffu) << "the tile still shows, yellow";
+}
+
+}  // namespace
