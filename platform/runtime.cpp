@@ -407,7 +407,7 @@ void Runtime::dispatchKey(const KeyEvent& e) {
   auto snapshot = keyListeners_;
   for (auto& [h, fn] : snapshot) {
     // A listener removed by an earlier one in this round no longer hears the event.
-    bool still = std::any_of(keyListeners_.begin(), keyListeners_.end(), [&](auto& p) { return p.first == h; });
+    bool still = std::any_of(keyListeners_.begin(), keyListeners_.end(), [h = h](auto& p) { return p.first == h; });
     if (!still) continue;
     if (fn(e)) handled = true;
   }
@@ -457,7 +457,7 @@ void Runtime::step() {
   {
     auto snapshot = frameListeners_;
     for (auto& [h, fn] : snapshot) {
-      bool still = std::any_of(frameListeners_.begin(), frameListeners_.end(), [&](auto& p) { return p.first == h; });
+      bool still = std::any_of(frameListeners_.begin(), frameListeners_.end(), [h = h](auto& p) { return p.first == h; });
       if (still) fn();
     }
   }
