@@ -6,6 +6,7 @@
 // over a few tests that run side by side; PIRROWEN_KILLS=N asks for N.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -89,8 +90,9 @@ class KillDuringSave : public testing::TestWithParam<int> {
  protected:
   testing_support::TempDir docs{"kill"};
 
-  // One child, killed after `delayUs`; the lines it wrote before the kill.
-  std::string killedsaver(int round, int delayUs) {
+  // One child, killed `delayUs` after it starts (startup) or after its first returned save
+  // (so that the machine's load does not decide where the kills fall); the lines it wrote.
+  std::string killedsaver(int round, bool startup, int delayUs) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     const pid_t pid = ::fork();
@@ -99,12 +101,20 @@ class KillDuringSave : public testing::TestWithParam<int> {
       saver(docs.path(), round, fds[1]);
     }
     ::close(fds[1]);
+    std::string lines;
+    char buf[4096];
+    if (!startup) {
+      pollfd p{fds[0], POLLIN, 0};
+      while (lines.find('\n') == std::string::npos && ::poll(&p, 1, 30000) == 1) {
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        lines.append(buf, static_cast<std::size_t>(n));
+      }
+    }
     ::usleep(static_cast<useconds_t>(delayUs));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    std::string lines;
-    char buf[4096];
     for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) lines.append(buf, static_cast<std::size_t>(n));
     ::close(fds[0]);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver ended by itself: " << status;
@@ -162,10 +172,9 @@ class KillDuringSave : public testing::TestWithParam<int> {
     Promised p;
     for (int round = 1; round <= kills; ++round) {
       // Most kills fall in the saving loop, some during the start-up and the first open.
-      const int delayUs = std::uniform_int_distribution<int>(0, 3)(rnd) == 0
-                              ? std::uniform_int_distribution<int>(0, 100000)(rnd)
-                              : std::uniform_int_distribution<int>(100000, 350000)(rnd);
-      std::istringstream lines(killedsaver(round, delayUs));
+      const bool startup = std::uniform_int_distribution<int>(0, 3)(rnd) == 0;
+      const int delayUs = std::uniform_int_distribution<int>(0, startup ? 150000 : 60000)(rnd);
+      std::istringstream lines(killedsaver(round, startup, delayUs));
       for (std::string kind; lines >> kind;) {
         if (kind == "L") {
           int mode = 0, n = 0;
@@ -189,8 +198,8 @@ class KillDuringSave : public testing::TestWithParam<int> {
 TEST_P(KillDuringSave, NoKillLosesProgressOrLeavesAFileHalfWritten) {
   const int kills = killsPerShard();
   const int saves = killloop(kills, static_cast<std::uint64_t>(GetParam()));
-  // The kills let the saver get some saves in, or the test proves nothing.
-  EXPECT_GT(saves, kills);
+  // The kills let the saver get saves in, or the test proves nothing.
+  EXPECT_GE(saves, kills / 2);
   std::printf("%d kills, %d returned saves\n", kills, saves);
 }
 

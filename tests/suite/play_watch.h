@@ -67,16 +67,68 @@ inline pf::Point centre(const pf::DisplayObject& o) {
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
 }
 
-// A started game watched on every frame. Faults are kept (the first few, with the virtual time)
-// rather than reported from inside the frame, so a test reports them once, where it stands.
+// The checks made on every frame of a game's runtime, from registration until the object
+// goes. Faults are kept (the first few, with the virtual time) rather than reported from
+// inside the frame, so a test reports them once, where it stands.
+class Watch {
+ public:
+  Watch(pf::Runtime& rt, game::Game& g, std::string tag) : rt_(rt), game_(g), tag_(std::move(tag)) {
+    handle_ = rt_.addFrameListener([this] { check(); });
+  }
+  ~Watch() { rt_.removeFrameListener(handle_); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  const std::vector<std::string>& faults() const { return faults_; }
+  long settledboards() const { return settledboards_; }
+  void fault(const std::string& what) {
+    if (faults_.size() < 8) faults_.push_back(tag_ + " at " + std::to_string(static_cast<long long>(rt_.now())) + " ms: " + what);
+  }
+
+ private:
+  void check() {
+    game::Level& lv = game_.level();
+    const game::LevelStatus& s = lv.getlevelstatus();
+    if (s.animationcount < 0) fault("the animation counter fell to " + std::to_string(s.animationcount));
+    if (s.blank || s.status == game::playstate::none) {
+      runkey_.clear();
+      return;
+    }
+    // A new run of a level starts from a fresh record: another level, or nothing earned yet.
+    const std::string key = s.levelmode + "/" + std::to_string(s.levelid);
+    const bool fresh = key != runkey_ || (s.score == 0 && s.scorebuffer == 0 && s.moves == 0);
+    if (!fresh && (s.score < score_ || s.scorebuffer < earned_))
+      fault("the score fell from " + std::to_string(score_) + "/" + std::to_string(earned_) + " to " +
+            std::to_string(s.score) + "/" + std::to_string(s.scorebuffer) + " in level " + key);
+    runkey_ = key;
+    score_ = s.score;
+    earned_ = s.scorebuffer;
+    if (s.status == game::playstate::playing && game::levelsettled(lv)) {
+      ++settledboards_;
+      for (const game::BoardCell& c : lv.cells())
+        if (!c.isBlackhole && !c.candy) {
+          fault("cell " + std::to_string(c.index) + " of a board at rest has no piece in level " + key);
+          break;
+        }
+    }
+  }
+
+  pf::Runtime& rt_;
+  game::Game& game_;
+  std::string tag_;
+  int handle_ = 0;
+  std::vector<std::string> faults_;
+  long settledboards_ = 0;
+  std::string runkey_;
+  int score_ = 0, earned_ = 0;
+};
+
+// A game on a fresh headless runtime, watched on every frame, with the moves a player makes.
 class WatchedGame {
  public:
   explicit WatchedGame(std::uint64_t seed, std::string tag) : tag_(std::move(tag)) {
     world_ = std::make_unique<testing_support::GameWorld>(nullptr, seed);
-    watch_ = rt().addFrameListener([this] { check(); });
-  }
-  ~WatchedGame() {
-    if (world_) rt().removeFrameListener(watch_);
+    watch_ = std::make_unique<Watch>(rt(), game(), tag_);
   }
   WatchedGame(const WatchedGame&) = delete;
   WatchedGame& operator=(const WatchedGame&) = delete;
@@ -85,9 +137,8 @@ class WatchedGame {
   game::Game& game() { return *world_->game; }
   game::Level& level() { return game().level(); }
   game::LevelStatus& status() { return level().getlevelstatus(); }
-  const std::vector<std::string>& faults() const { return faults_; }
-  long checkedframes() const { return frames_; }
-  long settledboards() const { return settledboards_; }
+  const std::vector<std::string>& faults() const { return watch_->faults(); }
+  long settledboards() const { return watch_->settledboards(); }
   const std::string& tag() const { return tag_; }
 
   // ---- where the game stands ----
@@ -188,50 +239,17 @@ class WatchedGame {
     return false;
   }
 
-  void fault(const std::string& what) {
-    if (faults_.size() < 8) faults_.push_back(tag_ + " at " + std::to_string(static_cast<long long>(rt().now())) + " ms: " + what);
-  }
+  void fault(const std::string& what) { watch_->fault(what); }
 
  private:
-  void check() {
-    ++frames_;
-    game::Level& lv = level();
-    const game::LevelStatus& s = lv.getlevelstatus();
-    if (s.animationcount < 0) fault("the animation counter fell to " + std::to_string(s.animationcount));
-    if (s.blank || s.status == game::playstate::none) {
-      runkey_.clear();
-      return;
-    }
-    // A new run of a level starts from a fresh record: another level, or nothing earned yet.
-    const std::string key = s.levelmode + "/" + std::to_string(s.levelid);
-    const bool fresh = key != runkey_ || (s.score == 0 && s.scorebuffer == 0 && s.moves == 0);
-    if (!fresh && (s.score < score_ || s.scorebuffer < earned_))
-      fault("the score fell from " + std::to_string(score_) + "/" + std::to_string(earned_) + " to " +
-            std::to_string(s.score) + "/" + std::to_string(s.scorebuffer) + " in level " + key);
-    runkey_ = key;
-    score_ = s.score;
-    earned_ = s.scorebuffer;
-    if (s.status == game::playstate::playing && game::levelsettled(lv)) {
-      ++settledboards_;
-      for (const game::BoardCell& c : lv.cells())
-        if (!c.isBlackhole && !c.candy) {
-          fault("cell " + std::to_string(c.index) + " of a board at rest has no piece in level " + key);
-          break;
-        }
-    }
-  }
-
   std::string tag_;
   std::unique_ptr<testing_support::GameWorld> world_;
-  int watch_ = 0;
-  std::vector<std::string> faults_;
-  long frames_ = 0, settledboards_ = 0;
-  std::string runkey_;
-  int score_ = 0, earned_ = 0;
+  std::unique_ptr<Watch> watch_;
 };
 
 // Reports every fault a watched game kept, one failure each.
-inline void expectclean(const WatchedGame& g) {
+template <class Watched>
+void expectclean(const Watched& g) {
   for (const std::string& f : g.faults()) ADD_FAILURE() << f;
 }
 
