@@ -192,7 +192,10 @@ std::string levelsFile(const std::uint8_t* data, std::size_t size) {
     }
   }
   if (after.stat(mode, n).score < score) return "the completed level's score was not kept";
-  if (n < b.game->levels().count() && after.stat(mode, n + 1).unlocked != game::flag::T)
+  // The next level opens when it was locked ("F" or no entry); a flag of any other text is
+  // left as the file has it.
+  if (n < b.game->levels().count() && before.stat(mode, n + 1).unlocked == game::flag::F &&
+      after.stat(mode, n + 1).unlocked != game::flag::T)
     return "the level after the completed one was not unlocked";
   return {};
 }
