@@ -432,7 +432,7 @@ void Runtime::dispatchKey(const KeyEvent& e) {
   auto snapshot = keyListeners_;
   for (auto& [h, fn] : snapshot) {
     // A listener removed by an earlier one in this round no longer hears the event.
-    bool still = std::any_of(keyListeners_.begin(), keyListeners_.end(), [&](auto& p) { return p.first == h; });
+    bool still = std::any_of(keyListeners_.begin(), keyListeners_.end(), [h = h](auto& p) { return p.first == h; });
     if (!still) continue;
     if (fn(e)) handled = true;
   }

@@ -1,0 +1,112 @@
+// The playtest driver fed random command lines: every command, with values in and out of
+// range, for a fixed set of seeds, with the play invariants of play_watch.h checked on every
+// frame. Every line answers with one JSON object, and none throws.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "play_watch.h"
+#include "tools/playtest/driver.h"
+
+namespace {
+
+struct DriverUnderTest {
+  playtest::Driver driver;
+  suite::Watch watch;
+  explicit DriverUnderTest(std::uint64_t seed)
+      : driver(playtest::DriverOptions{"", "", seed}), watch(driver.runtime(), driver.game(), "seed " + std::to_string(seed)) {}
+
+  // One line as the playtest tool runs it; the answer, or a note of what went wrong.
+  nlohmann::json run(const std::string& line) {
+    try {
+      nlohmann::json a = driver.run(line);
+      if (!a.is_object()) ADD_FAILURE() << "\"" << line << "\" answered " << a.dump();
+      return a;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "\"" << line << "\" threw: " << e.what();
+      return nlohmann::json::object();
+    }
+  }
+  const std::vector<std::string>& faults() const { return watch.faults(); }
+};
+
+class Lines {
+ public:
+  explicit Lines(std::uint64_t seed) : rnd_(seed) {}
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd_); }
+  int between(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rnd_); }
+  std::string coord() { return std::to_string(between(-20, 500)); }
+  std::string cell() { return std::to_string(between(-2, 105)); }
+  std::string dir() {
+    static const char* d[] = {"left", "right", "down", "up"};
+    return d[pick(4)];
+  }
+  std::string ms() { return std::to_string(between(0, 600)); }
+
+  // A command with values a script could give, on the board or off it.
+  std::string next() {
+    std::ostringstream l;
+    switch (pick(19)) {
+      case 0: l << "advance " << between(0, 4000); break;
+      case 1: l << "tap " << coord() << " " << coord(); break;
+      case 2: l << "drag " << coord() << " " << coord() << " " << coord() << " " << coord() << " " << ms(); break;
+      case 3: l << "key " << (pick(2) ? "back" : "menu") << " " << (pick(3) ? "up" : "down"); break;
+      case 4: l << "level " << between(0, 6) << " " << between(0, 62); break;
+      case 5: l << "status"; break;
+      case 6: l << "board"; break;
+      case 7: l << "scorecap " << between(0, 3000); break;
+      case 8: l << "hud"; break;
+      case 9: case 10: l << "swipe " << cell() << " " << dir() << " " << ms(); break;
+      case 11: l << "idle " << between(0, 8000); break;
+      case 12: l << "burst " << (pick(2) ? "star" : "nosuchpool") << " " << cell(); break;
+      case 13: l << "bolt " << cell() << " " << cell(); break;
+      case 14: l << "beam " << cell() << " " << (pick(2) ? "lineh" : "linev"); break;
+      case 15: l << "hint"; break;
+      case 16: {
+        static const char* codes[] = {"1", "2", "z"};
+        l << "special " << cell() << " " << codes[pick(3)] << " " << (pick(2) ? "horizontal" : "vertical");
+        break;
+      }
+      case 17: l << "tree"; break;
+      default: l << (pick(2) ? "" : "nosuchcommand 1 2"); break;
+    }
+    return l.str();
+  }
+
+ private:
+  std::mt19937_64 rnd_;
+};
+
+class PlaytestMonkey : public testing::TestWithParam<int> {};
+
+TEST_P(PlaytestMonkey, EveryLineAnswersAndPlayHolds) {
+  const auto seed = static_cast<std::uint64_t>(GetParam());
+  DriverUnderTest d(seed);
+  Lines lines(seed);
+  d.run("start");
+  d.run("advance 6000");
+  d.run("level " + std::to_string(1 + lines.pick(5)) + " " + std::to_string(1 + lines.pick(60)));
+  for (int i = 0; i < 400 && d.faults().empty(); ++i) d.run(lines.next());
+  suite::expectclean(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlaytestMonkey, testing::Range(1, 5));
+
+// Values no script should give are refused with an error, not taken as something else.
+TEST(PlaytestMonkey, OutOfRangeValuesAreErrors) {
+  DriverUnderTest d(3);
+  d.run("start");
+  d.run("advance 6000");
+  ASSERT_FALSE(d.run("level 3 1").contains("error"));
+  d.run("idle 10000");
+  for (const char* line : {"level 3 1.5", "level 1 1 extra", "key nosuch up", "special 40 1 sideways",
+                           "scorecap -5", "start", "advance 86400001", "drag 1 1 2 2 86400001",
+                           "swipe 40 left 86400001", "tap 1 2 3"}) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(d.run(line).contains("error"));
+  }
+  suite::expectclean(d);
+}
+
+}  // namespace
