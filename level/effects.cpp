@@ -47,7 +47,7 @@ std::vector<Effects::Step> Effects::wobble(const std::vector<std::pair<double, f
                                            float rotation, float endrotation) {
   std::vector<Step> steps;
   for (auto [ms, scale] : scales)
-    steps.push_back([&r = rt_.random(), ms, scale, x, y, rotation](pf::DisplayObject&) {
+    steps.push_back([&r = rt_.random(), ms = ms, scale = scale, x, y, rotation](pf::DisplayObject&) {
       pf::Tween t = tweento(ms);
       t.xScale = t.yScale = scale;
       t.x = x + static_cast<float>(jitter(r));
@@ -90,7 +90,7 @@ void Effects::droppov(pf::Group& group, pf::TransitionList& list) {
       return t;
     });
     for (auto [ms, scale] : {std::pair{200.0, 1.2f}, std::pair{75.0, 0.9f}, std::pair{100.0, 1.1f}})
-      steps.push_back([&r = rt_.random(), ms, scale](pf::DisplayObject& o) {
+      steps.push_back([&r = rt_.random(), ms = ms, scale = scale](pf::DisplayObject& o) {
         pf::Tween t = tweento(ms);
         t.xScale = t.yScale = scale;
         t.rotation = o.rotation + static_cast<float>(jitter(r));

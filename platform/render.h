@@ -124,7 +124,12 @@ class Renderer {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return std::tie(a.px, a.wrap, a.align, a.font, a.text) < std::tie(b.px, b.wrap, b.align, b.font, b.text);
+      return order(a) < order(b);
+    }
+    // Owned and viewed keys compare alike: as views.
+    template <class K>
+    static std::tuple<int, int, int, std::string_view, std::string_view> order(const K& k) {
+      return {k.px, k.wrap, k.align, k.font, k.text};
     }
   };
 

@@ -501,9 +501,10 @@ void Runtime::runHooks(std::vector<Hook>& hooks, bool skipRemoved) {
   std::vector<Hook> round;
   round.swap(hooksNow_);
   round.assign(hooks.begin(), hooks.end());
-  for (auto& [h, fn] : round) {
-    bool still = !skipRemoved || std::any_of(hooks.begin(), hooks.end(), [&](auto& p) { return p.first == h; });
-    if (still) (*fn)();
+  for (auto& hook : round) {
+    const int id = hook.first;
+    bool still = !skipRemoved || std::any_of(hooks.begin(), hooks.end(), [id](auto& p) { return p.first == id; });
+    if (still) (*hook.second)();
   }
   round.clear();
   if (round.capacity() > hooksNow_.capacity()) round.swap(hooksNow_);

@@ -247,7 +247,12 @@ class Runtime {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return std::tie(a.size, a.boxWidth, a.font, a.text) < std::tie(b.size, b.boxWidth, b.font, b.text);
+      return order(a) < order(b);
+    }
+    // Owned and viewed keys compare alike: as views.
+    template <class K>
+    static std::tuple<float, float, std::string_view, std::string_view> order(const K& k) {
+      return {k.size, k.boxWidth, k.font, k.text};
     }
   };
   std::map<TextSizeKey, Point, TextSizeLess> textSizes_;
