@@ -1,6 +1,7 @@
 #include "level/marking.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "level/pieces.h"
 
@@ -28,23 +29,51 @@ ColourTable makecolourtable() {
 
 // ---------------------------------------------------------------- line analysis
 
+namespace {
+
+// The characters that stand three or more in a row in a line: a run of one character longer
+// than two can only be found where its character does.
+std::bitset<256> tripled(const std::string& s) {
+  std::bitset<256> out;
+  for (std::size_t i = 2; i < s.size(); ++i)
+    if (s[i] == s[i - 1] && s[i] == s[i - 2]) out.set(static_cast<unsigned char>(s[i]));
+  return out;
+}
+
+bool cannotoccur(const std::string& pattern, const std::bitset<256>& runs) {
+  return pattern.size() >= 3 && !runs.test(static_cast<unsigned char>(pattern[0])) &&
+         pattern.find_first_not_of(pattern[0]) == std::string::npos;
+}
+
+}  // namespace
+
 std::string analyseline(std::string s, int specialpos, int movepos, const ColourTable& table) {
   bool open = true;  // the line's one code slot
+  std::bitset<256> runs = tripled(s);
   for (const ColourRun& run : table) {
     for (std::size_t k = run.patterns.size(); k-- > 0;) {
       const std::string& pattern = run.patterns[k];
       if (pattern.empty()) continue;
-      for (std::size_t at = s.find(pattern); at != std::string::npos; at = s.find(pattern, at + pattern.size()))
-        s.replace(at, pattern.size(), std::string(pattern.size(), 'x'));
+      if (!cannotoccur(pattern, runs)) {
+        bool changed = false;
+        for (std::size_t at = s.find(pattern); at != std::string::npos; at = s.find(pattern, at + pattern.size())) {
+          s.replace(at, pattern.size(), std::string(pattern.size(), 'x'));
+          changed = true;
+        }
+        if (changed) runs = tripled(s);
+      }
       // Runs of five and four may place a code, where an earlier colour or length left as
       // many "x" in a row as well.
       const std::size_t length = k + 3;
-      if (!open || length < 4 || s.find(std::string(length, 'x')) == std::string::npos) continue;
+      if (!open || length < 4 || cannotoccur(std::string(length, 'x'), runs) ||
+          s.find(std::string(length, 'x')) == std::string::npos)
+        continue;
       const std::string& code = length == 5 ? matchcode::colourbomb : run.code;
       for (std::size_t p = 1; p <= s.size(); ++p) {
         const int pos = static_cast<int>(p);
         if (s[p - 1] == 'x' && pos != specialpos && (pos == movepos || movepos == -1)) {
           s.replace(p - 1, 1, code);
+          runs = tripled(s);
           open = false;
           break;
         }

@@ -356,15 +356,18 @@ void Runtime::injectKey(const std::string& keyName, const std::string& phase) {
   pendingKeys_.push_back({keyName, phase});
 }
 
-void Runtime::collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out) {
+void Runtime::collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out, bool heard) {
   bool shown = obj.isVisible && obj.alpha > 0;
+  // A leaf that neither it nor anything above it listens to would only be passed over by the
+  // dispatch: its box (a text's means measuring it) is not worth working out.
+  heard = heard || static_cast<bool>(obj.touch);
   if (obj.isGroup()) {
     if (!shown) return;
     auto& kids = static_cast<Group&>(obj).children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectHits(**it, x, y, out);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectHits(**it, x, y, out, heard);
     return;
   }
-  if ((shown || obj.isHitTestable) && obj.hits(x, y)) out.push_back(&obj);
+  if (heard && (shown || obj.isHitTestable) && obj.hits(x, y)) out.push_back(&obj);
 }
 
 void Runtime::dispatchTouch(const PendingTouch& pt) {
@@ -395,7 +398,7 @@ void Runtime::dispatchTouch(const PendingTouch& pt) {
     return;
   }
   std::vector<DisplayObject*> hits;
-  collectHits(*stage_, pt.x, pt.y, hits);
+  collectHits(*stage_, pt.x, pt.y, hits, false);
   std::vector<DisplayObject*> visited;
   bool handled = false;
   for (DisplayObject* leaf : hits) {

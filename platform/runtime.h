@@ -200,7 +200,7 @@ class Runtime {
   void runHooks(std::vector<Hook>& hooks, bool skipRemoved);
   void dispatchTouch(const PendingTouch& t);
   void dispatchKey(const KeyEvent& e);
-  void collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out);
+  void collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out, bool heard);
   void draw();
   void pumpWindowEvents();
   Point measureTextUncached(const Text& t, const std::string& file);

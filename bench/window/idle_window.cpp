@@ -41,12 +41,13 @@ int main(int argc, char** argv) {
     g.start();
     // The main menu is up once the splash has gone (5 s). The level is reached as a player
     // reaches it: play, the medium mode, its first level box, then the objective panel's
-    // button; the board is still from about 14 s on.
+    // button (the house ad that the level box opens is closed by its cross first); the board is
+    // still from about 16 s on.
     struct Tap {
       double at;
       float x, y;
     };
-    const std::vector<Tap> taps = {{6000, 160, 320}, {8000, 160, 245}, {10000, 48, 100}, {13000, 160, 425}};
+    const std::vector<Tap> taps = {{6000, 160, 320}, {8000, 160, 245}, {10000, 48, 100}, {12500, 292, 28}, {14500, 160, 425}};
     std::size_t next = 0;
     bool lifting = false;
     rt.addFrameListener([&] {

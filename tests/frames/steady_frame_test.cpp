@@ -23,10 +23,11 @@ thread_local bool tlsCounting = false;
 std::atomic<long> allocations{0};
 }  // namespace
 
-// This program replaces the global allocation functions with counting ones over malloc and free;
-// once they are inlined, g++ takes the pairing of its own new with our free for a mismatch.
+// The replaced operators pair malloc with free; g++ 12's optimiser, seeing the standard
+// library's new inlined next to this delete, takes them for a mismatched pair.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+#endif
 void* operator new(std::size_t n) {
   if (tlsCounting) allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;

@@ -49,6 +49,16 @@ TEST(LineAnalysis, RunsAndTheirCodesLineByLine) {
   }
 }
 
+// Patterns that are not one piece over and over are looked for as they are, and a line that
+// holds "x" already is checked for a code as one that got them from a run.
+TEST(LineAnalysis, PatternsOtherThanRunsOfOnePiece) {
+  game::ColourTable table = game::makecolourtable();
+  table[0].patterns = {"aba", "", ""};
+  EXPECT_EQ(game::analyseline("cabac", -1, -1, table), "cxxxc");
+  EXPECT_EQ(game::analyseline("caaac", -1, -1, table), "caaac");
+  EXPECT_EQ(game::analyseline("xxxxb", -1, -1, kTable), "1xxxb");
+}
+
 TEST(LineAnalysis, TheMergeOfColumnAndRowCodes) {
   const std::string x = "x", one = "1", w = "w";
   EXPECT_EQ(game::mergecode(nullptr, nullptr), std::nullopt);

@@ -166,6 +166,34 @@ TEST_F(TouchFixture, GroupListenerHearsTouchesOnItsChildren) {
   EXPECT_EQ(log.size(), 2u);
 }
 
+// Leaves that nothing listens to are passed over before their boxes are worked out: what
+// hears a touch must not change by it.
+TEST_F(TouchFixture, LeavesNoOneListensToNeitherTakeNorBlockATouch) {
+  button("under", 100, 100, true);
+  auto& words = rt->stage().add<pf::Text>("cover", "", 30.0f);
+  words.x = 100;
+  words.y = 100;
+  // A listened group above everything, with a text and an invisible hittable box in it.
+  auto& g = rt->stage().add<pf::Group>();
+  auto& label = g.add<pf::Text>("label", "", 20.0f);
+  label.x = 300;
+  label.y = 300;
+  auto& ghost = g.add<pf::Rect>(20, 20);
+  ghost.x = 200;
+  ghost.y = 200;
+  ghost.isVisible = false;
+  ghost.isHitTestable = true;
+  g.touch = [this](const pf::TouchEvent&) {
+    log.push_back("group");
+    return true;
+  };
+  tap(100, 100);  // the text over the button hears nothing and hides nothing
+  tap(300, 300);  // a text in the group is heard through the group
+  tap(200, 200);  // so is the invisible box that asked to be hit
+  tap(10, 10);    // nothing there
+  EXPECT_EQ(log, (std::vector<std::string>{"under:began", "under:ended", "group", "group", "group", "group"}));
+}
+
 TEST_F(TouchFixture, FocusKeepsTheRestOfTheTouch) {
   auto& a = rt->stage().add<pf::Rect>(40, 40);
   a.x = a.y = 100;
