@@ -457,7 +457,8 @@ TEST(Promotions, TheUpdatePromptOffersTheStore) {
 TEST(Promotions, TheMainMenuPlacesTheTileAndOffersTheUpdate) {
   Feed w;
   const ordered_json e = entry({{"nag_version_update", "T"}, {"appversion", "5.1"}});
-  w.server.route(kFeedPath, {200, feedtext(e)});
+  // The answer waits a little, so that the fetch is surely still under way 100 ms after it began.
+  w.server.route(kFeedPath, {200, feedtext(e), 400});
   w.game->start();
   w.run(5100);  // the menu shows and starts the fetch
   EXPECT_EQ(w.ps().initiating, "T");
