@@ -14,7 +14,7 @@ namespace {
 
 using balance::End;
 using balance::GameResult;
-using balance::GameSpec;
+using balance::GameSetup;
 
 // Every piece's id, codes and removal style, cell by cell.
 std::vector<std::string> piecestate(game::Level& level) {
@@ -88,7 +88,7 @@ TEST(BalanceGame, WinsLevelOneTheSameWayForTheSameSeed) {
 }
 
 TEST(BalanceGame, UnboundedGamesRecordEverySwapAndStopAtTheirMark) {
-  GameSpec s{"3", 5, 9};
+  GameSetup s{"3", 5, 9};
   s.unbounded = true;
   s.scoreto = 1000000;
   s.swapsto = 4;
@@ -106,18 +106,18 @@ TEST(BalanceGame, UnboundedGamesRecordEverySwapAndStopAtTheirMark) {
 }
 
 TEST(BalancePool, WorkersGiveTheResultsOfOneProcess) {
-  std::vector<GameSpec> specs;
+  std::vector<GameSetup> setups;
   for (int i = 0; i < 4; ++i) {
-    GameSpec s{i % 2 ? "2" : "4", 5 + i, static_cast<std::uint64_t>(100 + i)};
+    GameSetup s{i % 2 ? "2" : "4", 5 + i, static_cast<std::uint64_t>(100 + i)};
     s.unbounded = true;
     s.scoreto = 1000000;
     s.swapsto = 2;
     s.secondsto = 1e9;
-    specs.push_back(s);
+    setups.push_back(s);
   }
-  std::vector<std::string> alone(specs.size()), pooled(specs.size());
-  balance::runall(specs, 1, [&](std::size_t i, const GameResult& r) { alone[i] = balance::encode(r); });
-  balance::runall(specs, 3, [&](std::size_t i, const GameResult& r) { pooled[i] = balance::encode(r); });
+  std::vector<std::string> alone(setups.size()), pooled(setups.size());
+  balance::runall(setups, 1, [&](std::size_t i, const GameResult& r) { alone[i] = balance::encode(r); });
+  balance::runall(setups, 3, [&](std::size_t i, const GameResult& r) { pooled[i] = balance::encode(r); });
   EXPECT_EQ(pooled, alone);
   for (const std::string& s : alone) { EXPECT_FALSE(s.empty()); }
 }

@@ -131,7 +131,7 @@ void checklevels(const Options& o, const game::LevelTable& table) {
 
 int play(const Options& o) {
   checklevels(o, loadtable());
-  std::vector<GameSpec> specs;
+  std::vector<GameSetup> setups;
   std::vector<PairStats> pairs;
   for (int level = o.firstlevel; level <= o.lastlevel; ++level)
     for (int mode : o.modes) {
@@ -139,12 +139,12 @@ int play(const Options& o) {
       p.level = level;
       p.mode = mode;
       pairs.push_back(p);
-      for (int g = 0; g < o.games; ++g) specs.push_back({std::to_string(mode), level, seedof(o, level, mode, g)});
+      for (int g = 0; g < o.games; ++g) setups.push_back({std::to_string(mode), level, seedof(o, level, mode, g)});
     }
   std::vector<int> left(pairs.size(), o.games);
   std::size_t printed = 0;
   const auto t0 = std::chrono::steady_clock::now();
-  runall(specs, o.jobs, [&](std::size_t i, const GameResult& r) {
+  runall(setups, o.jobs, [&](std::size_t i, const GameResult& r) {
     const std::size_t pair = i / static_cast<std::size_t>(o.games);
     pairs[pair].add(r);
     --left[pair];
@@ -154,7 +154,7 @@ int play(const Options& o) {
   const std::vector<std::string> problems = bandproblems(pairs);
   for (const std::string& p : problems) std::cout << "note: " << p << "\n";
   char took[160];
-  std::snprintf(took, sizeof took, "%zu games in %.1f s on %d worker processes (%ld cores).", specs.size(), secs, o.jobs,
+  std::snprintf(took, sizeof took, "%zu games in %.1f s on %d worker processes (%ld cores).", setups.size(), secs, o.jobs,
                 ::sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("%s\n", took);
   if (!o.table.empty()) {
@@ -173,25 +173,25 @@ int play(const Options& o) {
 int fit(const Options& o) {
   const game::LevelTable table = loadtable();
   checklevels(o, table);
-  std::vector<GameSpec> specs;
+  std::vector<GameSetup> setups;
   for (int level = o.firstlevel; level <= o.lastlevel; ++level) {
     const auto& entry = table.entries.at(static_cast<std::size_t>(level - 1));
     for (int mode = 1; mode <= 5; ++mode) {
       const game::LevelLimits lim = game::scalelimits({entry->movesleft, entry->expires, entry->scorecap},
                                                       std::to_string(mode), entry->pest.cell > 0);
       for (int g = 0; g < o.games; ++g) {
-        GameSpec s{std::to_string(mode), level, seedof(o, level, mode, g)};
+        GameSetup s{std::to_string(mode), level, seedof(o, level, mode, g)};
         s.unbounded = true;
         s.scoreto = lim.scorecap > 0 ? lim.scorecap * 6 : 0;
         s.swapsto = lim.movesleft > 0 ? lim.movesleft * 2 + 10 : 90;
         s.secondsto = lim.expires > 0 ? lim.expires * 2.0 : 1e9;
-        specs.push_back(s);
+        setups.push_back(s);
       }
     }
   }
   std::map<int, std::array<std::vector<GameResult>, 5>> runs;
-  runall(specs, o.jobs, [&](std::size_t i, const GameResult& r) {
-    runs[specs[i].level][static_cast<std::size_t>(std::stoi(specs[i].mode) - 1)].push_back(r);
+  runall(setups, o.jobs, [&](std::size_t i, const GameResult& r) {
+    runs[setups[i].level][static_cast<std::size_t>(std::stoi(setups[i].mode) - 1)].push_back(r);
   });
   for (auto& [level, byMode] : runs) {
     const game::LevelDef& def = *table.entries.at(static_cast<std::size_t>(level - 1));

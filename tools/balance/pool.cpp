@@ -52,18 +52,18 @@ void writeall(int fd, const std::string& text) {
 
 }  // namespace
 
-void runall(const std::vector<GameSpec>& specs, int workers,
+void runall(const std::vector<GameSetup>& setups, int workers,
             const std::function<void(std::size_t, const GameResult&)>& done) {
-  if (specs.empty()) return;
+  if (setups.empty()) return;
   if (workers <= 1) {
     const std::string docs = makedocs();
-    for (std::size_t i = 0; i < specs.size(); ++i) done(i, playgame(specs[i], docs));
+    for (std::size_t i = 0; i < setups.size(); ++i) done(i, playgame(setups[i], docs));
     std::error_code ec;
     std::filesystem::remove_all(docs, ec);
     return;
   }
-  workers = std::min<int>(workers, static_cast<int>(specs.size()));
-  // The next spec to play, shared by the workers.
+  workers = std::min<int>(workers, static_cast<int>(setups.size()));
+  // The next setup to play, shared by the workers.
   void* shared = ::mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
                         -1, 0);
   if (shared == MAP_FAILED) throw std::runtime_error("cannot share the work list");
@@ -87,8 +87,8 @@ void runall(const std::vector<GameSpec>& specs, int workers,
       int status = 0;
       try {
         const std::string docs = makedocs();
-        for (std::size_t i = next->fetch_add(1); i < specs.size(); i = next->fetch_add(1))
-          writeall(fds[1], std::to_string(i) + ' ' + encode(playgame(specs[i], docs)) + '\n');
+        for (std::size_t i = next->fetch_add(1); i < setups.size(); i = next->fetch_add(1))
+          writeall(fds[1], std::to_string(i) + ' ' + encode(playgame(setups[i], docs)) + '\n');
         std::error_code ec;
         std::filesystem::remove_all(docs, ec);
       } catch (const std::exception& e) {
@@ -135,7 +135,7 @@ void runall(const std::vector<GameSpec>& specs, int workers,
         std::string rest;
         std::getline(in, rest);
         GameResult r;
-        if (index < specs.size() && decode(rest, r)) done(index, r);
+        if (index < setups.size() && decode(rest, r)) done(index, r);
       }
     }
   }

@@ -15,9 +15,9 @@ namespace balance {
 std::string encode(const GameResult& r);
 bool decode(const std::string& line, GameResult& r);
 
-// Runs every spec; `done` is called in this process with the spec's index and its result.
+// Runs every setup; `done` is called in this process with the setup's index and its result.
 // workers <= 1 plays them here, one after the other.
-void runall(const std::vector<GameSpec>& specs, int workers,
+void runall(const std::vector<GameSetup>& setups, int workers,
             const std::function<void(std::size_t, const GameResult&)>& done);
 
 }  // namespace balance

@@ -57,24 +57,24 @@ unsigned lacking(game::Level& level, bool withscore) {
 
 class Game {
  public:
-  Game(const GameSpec& spec, const std::string& docs) : spec_(spec), player_(spec.seed * 7919 + 17) {
+  Game(const GameSetup& setup, const std::string& docs) : setup_(setup), player_(setup.seed * 7919 + 17) {
     pf::RuntimeOptions ro = game::defaultOptions(true);
     ro.documentsDir = docs;
-    ro.seed = spec.seed;
+    ro.seed = setup.seed;
     rt_ = std::make_unique<pf::Runtime>(ro);
     game_ = std::make_unique<game::Game>(*rt_);
   }
 
   GameResult play() {
     game::Level& level = game_->level();
-    level.jumpstart(spec_.mode, spec_.level);
+    level.jumpstart(setup_.mode, setup_.level);
     GameResult r;
-    if (level.getlevelstatus().blank || level.getlevelstatus().levelid != spec_.level) return r;
+    if (level.getlevelstatus().blank || level.getlevelstatus().levelid != setup_.level) return r;
     const game::CurrentLevel& cur = level.currentlevel();
     r.movesleft = cur.movesleft;
     r.expires = cur.expires;
     r.scorecap = cur.scorecap;
-    if (spec_.unbounded) {
+    if (setup_.unbounded) {
       game::CurrentLevel& c = level.currentlevel();
       if (c.movesleft > -1) c.movesleft = 1000000;
       if (c.expires > -1) c.expires = 1000000;
@@ -102,15 +102,15 @@ class Game {
       }
       ++swaps;
       settle(level);
-      if (spec_.unbounded) {
+      if (setup_.unbounded) {
         Step st;
         st.swaps = swaps;
         st.seconds = (rt_->now() - start) / 1000.0;
         st.score = level.getlevelstatus().scorebuffer;
         st.objectives = lacking(level, false) == 0;
         r.steps.push_back(st);
-        if ((st.objectives && st.score >= spec_.scoreto) || swaps >= spec_.swapsto ||
-            st.seconds >= spec_.secondsto)
+        if ((st.objectives && st.score >= setup_.scoreto) || swaps >= setup_.swapsto ||
+            st.seconds >= setup_.secondsto)
           break;
       }
     }
@@ -183,7 +183,7 @@ class Game {
     while (busy() && rt_->now() < end && !over(level.getlevelstatus().status)) rt_->step();
   }
 
-  GameSpec spec_;
+  GameSetup setup_;
   Player player_;
   std::unique_ptr<pf::Runtime> rt_;
   std::unique_ptr<game::Game> game_;
@@ -197,10 +197,10 @@ std::string makedocs() {
   return pattern;
 }
 
-GameResult playgame(const GameSpec& spec, const std::string& docs) {
-  if (!docs.empty()) return Game(spec, docs).play();
+GameResult playgame(const GameSetup& setup, const std::string& docs) {
+  if (!docs.empty()) return Game(setup, docs).play();
   const std::string own = makedocs();
-  GameResult r = Game(spec, own).play();
+  GameResult r = Game(setup, own).play();
   std::error_code ec;
   std::filesystem::remove_all(own, ec);
   return r;

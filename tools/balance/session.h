@@ -39,7 +39,7 @@ struct GameResult {
   std::vector<Step> steps;
 };
 
-struct GameSpec {
+struct GameSetup {
   std::string mode = "3";
   int level = 1;
   std::uint64_t seed = 1;
@@ -56,6 +56,6 @@ struct GameSpec {
 std::string makedocs();
 // Plays the game; `docs` is a writable directory for the game's documents (empty: a
 // temporary one of its own).
-GameResult playgame(const GameSpec& spec, const std::string& docs);
+GameResult playgame(const GameSetup& setup, const std::string& docs);
 
 }  // namespace balance

@@ -462,8 +462,8 @@ namespace {
 // What each of the base commands takes, word by word: "int" a whole number, "num" any finite
 // number, "ms" a time from 0 to one virtual day, "word" anything; "?" makes a word optional,
 // and nothing may follow the last. A command not listed checks its own words.
-const std::map<std::string, std::vector<std::string>>& argspecs() {
-  static const std::map<std::string, std::vector<std::string>> specs = {
+const std::map<std::string, std::vector<std::string>>& argforms() {
+  static const std::map<std::string, std::vector<std::string>> forms = {
       {"start", {}},           {"tree", {}},
       {"status", {}},          {"board", {}},
       {"hud", {}},             {"hint", {}},
@@ -479,7 +479,7 @@ const std::map<std::string, std::vector<std::string>>& argspecs() {
       {"bolt", {"int", "int"}}, {"beam", {"int", "word"}},
       {"special", {"int", "word", "word?"}},
   };
-  return specs;
+  return forms;
 }
 
 constexpr double kOneVirtualDayMs = 24.0 * 3600 * 1000;
@@ -495,18 +495,18 @@ bool isnumber(const std::string& w, bool whole) {
   return w.size() > digits && w.size() <= digits + 9 && w.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
-// Why the words do not fit the spec, or "" when they do.
-std::string checkwords(const std::string& cmd, const std::vector<std::string>& spec,
+// Why the words do not fit the form, or "" when they do.
+std::string checkwords(const std::string& cmd, const std::vector<std::string>& form,
                        const std::vector<std::string>& words) {
   std::size_t least = 0;
-  for (const std::string& k : spec)
+  for (const std::string& k : form)
     if (k.back() != '?') ++least;
-  if (words.size() < least || words.size() > spec.size())
-    return cmd + " takes " + (least == spec.size() ? std::to_string(least) : std::to_string(least) + " to " +
-                                                                                  std::to_string(spec.size())) +
-           " argument" + (spec.size() == 1 ? "" : "s") + ", not " + std::to_string(words.size());
+  if (words.size() < least || words.size() > form.size())
+    return cmd + " takes " + (least == form.size() ? std::to_string(least) : std::to_string(least) + " to " +
+                                                                                  std::to_string(form.size())) +
+           " argument" + (form.size() == 1 ? "" : "s") + ", not " + std::to_string(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string kind = spec[i];
+    std::string kind = form[i];
     if (kind.back() == '?') kind.pop_back();
     const std::string& w = words[i];
     if (kind == "int" && !isnumber(w, true)) return cmd + ": \"" + w + "\" is not a whole number";
@@ -560,10 +560,10 @@ json Driver::run(const std::string& line) {
   if (!(in >> cmd)) return error("empty command");
   auto it = commands_.find(cmd);
   if (it == commands_.end()) return error("unknown command: " + cmd);
-  if (auto spec = argspecs().find(cmd); spec != argspecs().end()) {
+  if (auto form = argforms().find(cmd); form != argforms().end()) {
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
-    if (std::string why = checkwords(cmd, spec->second, words); !why.empty()) return error(why);
+    if (std::string why = checkwords(cmd, form->second, words); !why.empty()) return error(why);
     in.clear();
     in.seekg(0);
     in >> cmd;
