@@ -114,7 +114,7 @@ std::string markdown(const std::vector<PairStats>& pairs, const std::string& com
       << (p.scorecap > 0 ? fixed(p.meanscore(), 0) + "% of " + std::to_string(p.scorecap) : std::string("-"))
       << " | " << p.losses() << " |\n";
   }
-  o << "\n## Closing note\n\n";
+  o << "\n## Notes\n\n";
   if (!footer.empty()) o << footer << "\n\n";
   o << "A level counts as much harder than one of the five after it in the same mode when its rate is more than "
     << "15 points lower.\n\n";
