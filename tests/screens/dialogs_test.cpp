@@ -117,10 +117,7 @@ TEST(About, LinksGoThroughTheProbe) {
     Dialogs w;
     Probe probe;
     w.openAbout();
-    if (c.online)
-      probe.online(*w.rt);
-    else
-      Probe::offline(*w.rt);
+    probe.set(*w.rt, c.online);
     const int clicks = w.clicks();
     w.tap(w.onAbout(c.control));
     EXPECT_EQ(w.clicks(), clicks + 1);

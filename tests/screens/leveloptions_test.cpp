@@ -339,10 +339,7 @@ TEST(Leveloptions, LinksOpenOnlyWithConnectivityAndPlayNoClick) {
                  (c.opens ? "" : " no opener"));
     Paused w;
     Probe probe;
-    if (c.online)
-      probe.online(*w.rt);
-    else
-      Probe::offline(*w.rt);
+    probe.set(*w.rt, c.online);
     w.cfg().runningasNook = c.nook ? "T" : "F";
     w.rt->system().openURLResult = c.opens;
     w.open();

@@ -173,10 +173,7 @@ TEST(Mainscreen, LinksOpenOnlyWithConnectivity) {
     Menus w;
     Probe probe;
     w.toMenu();
-    if (c.online)
-      probe.online(*w.rt);
-    else
-      Probe::offline(*w.rt);
+    probe.set(*w.rt, c.online);
     w.rt->system().openURLResult = c.opens;
     w.tap(w.onMenu(c.control));
     EXPECT_EQ(w.rt->system().openedURLs, c.opened);

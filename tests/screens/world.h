@@ -35,6 +35,13 @@ struct Probe {
     rt.network().settings.probeHost = "127.0.0.1";
     rt.network().settings.probePort = testsupport::closedLoopbackPort();
   }
+  void set(pf::Runtime& rt, bool isonline) {
+    if (isonline) {
+      online(rt);
+    } else {
+      offline(rt);
+    }
+  }
 };
 
 // A promotion tile as the promotions feed builds it, placed by hand: the promotion (164 by 79)
