@@ -160,7 +160,8 @@ TTF_Font* ImageCache::font(const std::string& file, int pixelSize) {
 
 // ---------------------------------------------------------------- Renderer
 
-Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache) : rt_(rt), sdl_(sdl), cache_(cache) {
+Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache, bool partialOnSoftware)
+    : rt_(rt), sdl_(sdl), cache_(cache), partialOnSoftware_(partialOnSoftware) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl_, &info) == 0) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -185,6 +186,7 @@ Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache) : rt_(rt),
 }
 
 Renderer::~Renderer() {
+  if (frameTex_) SDL_DestroyTexture(frameTex_);
   for (auto& [k, c] : caches_)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& p : pages_)
@@ -232,23 +234,32 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   bool same = !dirty_ && runs_ == lastRuns_ && idx_ == lastIdx_ && verts_.size() == lastVerts_.size() &&
               (verts_.empty() || std::memcmp(verts_.data(), lastVerts_.data(), verts_.size() * sizeof(SDL_Vertex)) == 0);
   if (same) return false;
-  dirty_ = false;
 
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
-  // Untextured runs blend by the renderer's own mode.
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  drawCalls_ = 0;
-  for (const Run& r : runs_) {
-    if (r.tex) SDL_SetTextureBlendMode(r.tex, r.blend);
-    SDL_RenderGeometry(sdl_, r.tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data() + r.first, r.count);
-    ++drawCalls_;
+  listTriangles();
+  // Drawn again only where it changed, when the target still holds the last frame at this size.
+  const bool kept = keepFrame();
+  bool big = false;  // changed over half the window or more
+  if (!dirty_) {
+    findDamage();
+    long area = 0;
+    for (const SDL_Rect& r : damage_) area += static_cast<long>(r.w) * r.h;
+    // Much of the window changed: one pass over all of it costs less than many clipped ones.
+    big = 2 * area > static_cast<long>(outW_) * outH_;
   }
-  for (const Run& r : runs_)
-    if (r.tex && r.blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
+  const bool whole = dirty_ || big || !kept || !frameKept_ || keptW_ != outW_ || keptH_ != outH_;
+  dirty_ = false;
+  // Frames that change all over one after another (a menu's arrival) go straight to the
+  // window: the first of them is kept, in case the next changes little.
+  const bool direct = big && lastBig_ && !software_;
+  present(whole, direct);
+  frameKept_ = kept && !direct;
+  lastBig_ = big;
+  keptW_ = outW_;
+  keptH_ = outH_;
   std::swap(verts_, lastVerts_);
   std::swap(idx_, lastIdx_);
   std::swap(runs_, lastRuns_);
+  std::swap(tris_, lastTris_);
 
   // Clock texts change every second; do not keep every one of them.
   if (texts_.size() > 1500) {
@@ -259,6 +270,155 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
     dirty_ = true;
   }
   return true;
+}
+
+bool Renderer::keepFrame() {
+  // The software renderer draws on a surface that keeps what was drawn, but it copies a
+  // scaled image as a rectangle whose sampling moves when the copy is clipped, so it draws
+  // frames whole unless asked. Others present a buffer whose contents are gone after
+  // presenting: the frame is drawn into a texture of the window's size.
+  if (software_) return partialOnSoftware_;
+  if (outW_ <= 0 || outH_ <= 0) return false;
+  int w = 0, h = 0;
+  if (frameTex_ && (SDL_QueryTexture(frameTex_, nullptr, nullptr, &w, &h) != 0 || w != outW_ || h != outH_)) {
+    SDL_DestroyTexture(frameTex_);
+    frameTex_ = nullptr;
+    frameKept_ = false;
+  }
+  if (!frameTex_) {
+    frameTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    if (!frameTex_) return false;
+    SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);
+    frameKept_ = false;
+  }
+  return true;
+}
+
+void Renderer::listTriangles() {
+  tris_.clear();
+  for (const Run& r : runs_) {
+    for (int i = r.first; i < r.first + r.count; i += 3) {
+      float x0 = verts_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(i)])].position.x, x1 = x0;
+      float y0 = verts_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(i)])].position.y, y1 = y0;
+      for (int k = 1; k < 3; ++k) {
+        const SDL_FPoint& p = verts_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(i + k)])].position;
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+      // A pixel further out on each side, for filtering and edge rounding.
+      auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f))) - 1; };
+      auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e6f, 1e6f))) + 1; };
+      tris_.push_back({i, r.tex, r.blend, lo(x0), lo(y0), hi(x1), hi(y1)});
+    }
+  }
+}
+
+bool Renderer::sameTriangle(const Tri& now, const Tri& before) const {
+  if (now.tex != before.tex || now.blend != before.blend) return false;
+  for (int k = 0; k < 3; ++k) {
+    const SDL_Vertex& a = verts_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(now.first + k)])];
+    const SDL_Vertex& b = lastVerts_[static_cast<std::size_t>(lastIdx_[static_cast<std::size_t>(before.first + k)])];
+    if (std::memcmp(&a, &b, sizeof(SDL_Vertex)) != 0) return false;
+  }
+  return true;
+}
+
+void Renderer::damage(const Tri& t) {
+  SDL_Rect r{std::max(0, t.x0), std::max(0, t.y0), 0, 0};
+  r.w = std::min(outW_, t.x1) - r.x;
+  r.h = std::min(outH_, t.y1) - r.y;
+  if (r.w <= 0 || r.h <= 0) return;
+  // Boxes that meet become one; too many become the box round them all.
+  constexpr std::size_t kMaxBoxes = 8;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < damage_.size(); ++i) {
+      const SDL_Rect& d = damage_[i];
+      if (r.x > d.x + d.w || d.x > r.x + r.w || r.y > d.y + d.h || d.y > r.y + r.h) continue;
+      SDL_UnionRect(&r, &d, &r);
+      damage_[i] = damage_.back();
+      damage_.pop_back();
+      merged = true;
+      break;
+    }
+  }
+  damage_.push_back(r);
+  if (damage_.size() > kMaxBoxes) {
+    SDL_Rect all = damage_[0];
+    for (const SDL_Rect& d : damage_) SDL_UnionRect(&all, &d, &all);
+    damage_.assign(1, all);
+  }
+}
+
+void Renderer::findDamage() {
+  // The triangles the two frames share at their start and at their end are where they were;
+  // between, those that differ (pair by pair when the counts agree) are damage, old and new.
+  damage_.clear();
+  const std::size_t n = tris_.size(), m = lastTris_.size(), least = std::min(n, m);
+  std::size_t head = 0, tail = 0;
+  while (head < least && sameTriangle(tris_[head], lastTris_[head])) ++head;
+  while (tail < least - head && sameTriangle(tris_[n - 1 - tail], lastTris_[m - 1 - tail])) ++tail;
+  if (n == m) {
+    for (std::size_t i = head; i < n - tail; ++i)
+      if (!sameTriangle(tris_[i], lastTris_[i])) {
+        damage(tris_[i]);
+        damage(lastTris_[i]);
+      }
+    return;
+  }
+  for (std::size_t i = head; i < n - tail; ++i) damage(tris_[i]);
+  for (std::size_t i = head; i < m - tail; ++i) damage(lastTris_[i]);
+}
+
+void Renderer::present(bool whole, bool direct) {
+  SDL_Texture* window = SDL_GetRenderTarget(sdl_);
+  const bool viaTexture = frameTex_ && !software_ && !direct;
+  if (viaTexture) SDL_SetRenderTarget(sdl_, frameTex_);
+  if (whole) damage_.assign(1, SDL_Rect{0, 0, outW_, outH_});
+  redrawn_ = damage_;
+  drawCalls_ = 0;
+  for (const SDL_Rect& box : damage_) {
+    if (!whole) SDL_RenderSetClipRect(sdl_, &box);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    if (whole) {
+      SDL_RenderClear(sdl_);
+    } else {
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(sdl_, &box);
+    }
+    // Untextured runs blend by the renderer's own mode.
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    std::size_t t = 0;
+    for (const Run& r : runs_) {
+      const int* indices = idx_.data() + r.first;
+      int count = r.count;
+      if (!whole) {
+        // Only the triangles of the run that reach into the box.
+        clipped_.clear();
+        for (; t < tris_.size() && tris_[t].first < r.first + r.count; ++t) {
+          const Tri& tri = tris_[t];
+          if (tri.x1 <= box.x || tri.x0 >= box.x + box.w || tri.y1 <= box.y || tri.y0 >= box.y + box.h) continue;
+          clipped_.insert(clipped_.end(), idx_.begin() + tri.first, idx_.begin() + tri.first + 3);
+        }
+        if (clipped_.empty()) continue;
+        indices = clipped_.data();
+        count = static_cast<int>(clipped_.size());
+      }
+      if (r.tex) SDL_SetTextureBlendMode(r.tex, r.blend);
+      SDL_RenderGeometry(sdl_, r.tex, verts_.data(), static_cast<int>(verts_.size()), indices, count);
+      ++drawCalls_;
+    }
+    for (const Run& r : runs_)
+      if (r.tex && r.blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
+  }
+  if (!whole) SDL_RenderSetClipRect(sdl_, nullptr);
+  if (viaTexture) {
+    SDL_SetRenderTarget(sdl_, window);
+    SDL_RenderCopy(sdl_, frameTex_, nullptr, nullptr);
+    ++drawCalls_;
+  }
 }
 
 SDL_Vertex& Renderer::vertex(float x, float y, SDL_Color c, float u, float v) {

@@ -8,6 +8,13 @@
 // drawn is not drawn again (the target keeps the last frame), unless `invalidate` asked
 // for it (the window was exposed or resized).
 //
+// A frame that differs from the last is drawn again only where it differs: its triangles
+// are compared with the last frame's, and the boxes of those that changed (where they were
+// and where they are) are cleared and drawn over, clipped to those boxes, with the
+// triangles that reach into them. The frame is kept between frames in a texture of the
+// window's size that is then copied to the window. (The software renderer draws frames
+// whole: see the constructor.)
+//
 // A group whose gathered geometry has stayed the same for a while and covers its box (the
 // backdrop under a level or a menu) is drawn once into a texture of that box and from then
 // on drawn from it, in one quad, until anything inside it changes.
@@ -74,7 +81,9 @@ class ImageCache {
 
 class Renderer {
  public:
-  Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache);
+  // On the software renderer frames are drawn whole unless `partialOnSoftware` (right only
+  // where nothing drawn is an image copied at another size: shapes, or images at their size).
+  Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache, bool partialOnSoftware = false);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -87,6 +96,9 @@ class Renderer {
   int drawCalls() const { return drawCalls_; }
   // Groups the last frame drew from their cached texture.
   int cachedGroups() const { return cachedUsed_; }
+  // The boxes the last drawn frame drew again (one box over the whole window when it drew
+  // all of it), in window pixels.
+  const std::vector<SDL_Rect>& redrawn() const { return redrawn_; }
   SDL_Renderer* sdl() const { return sdl_; }
 
  private:
@@ -104,6 +116,14 @@ class Renderer {
     SDL_BlendMode blend;
     int first, count;
     bool operator==(const Run&) const = default;
+  };
+  // A gathered triangle: where its indices start, what it is drawn with, and its box in
+  // whole window pixels.
+  struct Tri {
+    int first;
+    SDL_Texture* tex;
+    SDL_BlendMode blend;
+    int x0, y0, x1, y1;
   };
   struct Page {
     SDL_Texture* tex = nullptr;
@@ -147,6 +167,12 @@ class Renderer {
     bool refused = false;  // its texture could not be composed exactly: drawn as it is
     std::uint64_t refusedHash = 0;  // ... while its geometry stays this
   };
+  void listTriangles();
+  bool sameTriangle(const Tri& now, const Tri& before) const;
+  void damage(const Tri& t);
+  void findDamage();
+  void present(bool whole, bool direct);
+  bool keepFrame();
   void drawObject(DisplayObject& obj, const Affine& parent, float parentAlpha);
   void drawGroup(Group& g, const Affine& t, float alpha);
   std::uint64_t hashSince(std::size_t verts, std::size_t idx, std::size_t runs) const;
@@ -180,6 +206,7 @@ class Renderer {
   Letterbox box_;
   int outW_ = 0, outH_ = 0;
   bool software_ = false;
+  bool partialOnSoftware_ = false;
   int pageSize_ = 1024;
   std::vector<Page> pages_;
   std::vector<SDL_Texture*> own_;  // images too large for a page
@@ -192,6 +219,13 @@ class Renderer {
   std::vector<SDL_Vertex> verts_, lastVerts_;
   std::vector<int> idx_, lastIdx_;
   std::vector<Run> runs_, lastRuns_;
+  std::vector<Tri> tris_, lastTris_;
+  std::vector<SDL_Rect> damage_, redrawn_;
+  std::vector<int> clipped_;           // the indices of one run that reach into a box
+  SDL_Texture* frameTex_ = nullptr;    // the kept frame, where the window's buffer does not keep it
+  bool frameKept_ = false;             // the target holds the last frame drawn
+  bool lastBig_ = false;               // the last frame changed over half the window or more
+  int keptW_ = 0, keptH_ = 0;          // ... at this size
   std::vector<Point> outline_;
   struct ParticleKey {
     const std::string* image;

@@ -2,7 +2,8 @@
 // library is preloaded into the game's process (LD_PRELOAD), so the same figures come from
 // any build of the game.
 //
-// It wraps SDL_RenderGeometry (draw calls, and the area their triangles cover), SDL_RenderPresent
+// It wraps SDL_RenderGeometry (draw calls, and the area their triangles cover inside the
+// clip), SDL_RenderCopy (the kept frame copied to the window), SDL_RenderPresent
 // (drawn frames), SDL_Delay (the loop's wait, which closes each frame's work) and the C
 // allocator (allocations made on the loop's thread). After PROBE_WARMUP seconds from the
 // first frame it counts for PROBE_SECONDS seconds, writes one line of JSON to PROBE_OUT (or
@@ -146,28 +147,33 @@ void passStart() {
   }
 }
 
-// The area of a triangle that lies inside the window (what the renderer has to fill).
-double clippedArea(FPoint a, FPoint b, FPoint c) {
+struct Rect {
+  int x, y, w, h;
+};
+
+// The area of a triangle that lies inside the box (what the renderer has to fill).
+double clippedArea(FPoint a, FPoint b, FPoint c, const Rect& box) {
   FPoint buf[2][9];
   int n = 3;
   buf[0][0] = a, buf[0][1] = b, buf[0][2] = c;
   int cur = 0;
-  const float W = static_cast<float>(outW), H = static_cast<float>(outH);
+  const float X0 = static_cast<float>(box.x), Y0 = static_cast<float>(box.y);
+  const float W = static_cast<float>(box.x + box.w), H = static_cast<float>(box.y + box.h);
   for (int edge = 0; edge < 4 && n > 0; ++edge) {
     auto inside = [&](FPoint p) {
       switch (edge) {
-        case 0: return p.x >= 0;
+        case 0: return p.x >= X0;
         case 1: return p.x <= W;
-        case 2: return p.y >= 0;
+        case 2: return p.y >= Y0;
         default: return p.y <= H;
       }
     };
     auto cross = [&](FPoint p, FPoint q) {
       float t = 0;
       switch (edge) {
-        case 0: t = (0 - p.x) / (q.x - p.x); break;
+        case 0: t = (X0 - p.x) / (q.x - p.x); break;
         case 1: t = (W - p.x) / (q.x - p.x); break;
-        case 2: t = (0 - p.y) / (q.y - p.y); break;
+        case 2: t = (Y0 - p.y) / (q.y - p.y); break;
         default: t = (H - p.y) / (q.y - p.y); break;
       }
       return FPoint{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
@@ -193,6 +199,18 @@ double clippedArea(FPoint a, FPoint b, FPoint c) {
 template <class F>
 F next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// Where a draw can change pixels: the renderer's clip when one is set, else its output.
+Rect clipOf(void* renderer) {
+  static auto enabled = next<int (*)(void*)>("SDL_RenderIsClipEnabled");
+  static auto clip = next<void (*)(void*, Rect*)>("SDL_RenderGetClipRect");
+  static auto size = next<int (*)(void*, int*, int*)>("SDL_GetRendererOutputSize");
+  Rect r{0, 0, outW, outH};
+  int w = 0, h = 0;
+  if (size && size(renderer, &w, &h) == 0) r = {0, 0, w, h};
+  if (enabled && clip && enabled(renderer)) clip(renderer, &r);
+  return r;
 }
 
 }  // namespace
@@ -228,12 +246,26 @@ int SDL_RenderGeometry(void* renderer, void* texture, const Vertex* v, int nv, c
   everDrawn = true;
   if (phase == Phase::Counting) {
     ++calls;
+    const Rect box = clipOf(renderer);
     int n = idx ? ni : nv;
     for (int i = 0; i + 2 < n; i += 3)
       area += clippedArea(v[idx ? idx[i] : i].position, v[idx ? idx[i + 1] : i + 1].position,
-                          v[idx ? idx[i + 2] : i + 2].position);
+                          v[idx ? idx[i + 2] : i + 2].position, box);
   }
   return real(renderer, texture, v, nv, idx, ni);
+}
+
+int SDL_RenderCopy(void* renderer, void* texture, const Rect* src, const Rect* dst) {
+  static auto real = next<int (*)(void*, void*, const Rect*, const Rect*)>("SDL_RenderCopy");
+  if (phase == Phase::Counting) {
+    ++calls;
+    const Rect box = clipOf(renderer);
+    const Rect d = dst ? *dst : box;
+    const int w = std::min(d.x + d.w, box.x + box.w) - std::max(d.x, box.x);
+    const int h = std::min(d.y + d.h, box.y + box.h) - std::max(d.y, box.y);
+    if (w > 0 && h > 0) area += static_cast<double>(w) * h;
+  }
+  return real(renderer, texture, src, dst);
 }
 
 void SDL_RenderPresent(void* renderer) {

@@ -1,0 +1,205 @@
+// A frame that differs from the last is drawn again only where it differs. Whatever is drawn
+// that way must leave the window exactly as a frame drawn whole would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/game.h"
+#include "level/level.h"
+#include "level/move_finder.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+#include "support/game_world.h"
+#include "support/headless.h"
+
+namespace {
+
+// A renderer drawing a runtime's stage: SDL's software renderer on a surface (drawing only
+// what changed, as it is asked to here), or the OpenGL renderer on an offscreen window.
+struct Target {
+  SDL_Surface* surface = nullptr;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  pf::ImageCache cache;
+  std::unique_ptr<pf::Renderer> renderer;
+  pf::Letterbox box;
+  int w, h;
+  bool drew = false;  // what the last compared frame drew
+  long area = 0;
+
+  Target(pf::Runtime& rt, int width, int height, bool gl = false) : box(pf::Letterbox::fit(width, height)), w(width), h(height) {
+    if (gl) {
+      window = SDL_CreateWindow("frames", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+      if (window) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+      SDL_RendererInfo info;
+      if (sdl && (SDL_GetRendererInfo(sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0)) {
+        SDL_DestroyRenderer(sdl);
+        sdl = nullptr;
+      }
+    } else {
+      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+      sdl = SDL_CreateSoftwareRenderer(surface);
+    }
+    if (sdl) renderer = std::make_unique<pf::Renderer>(rt, sdl, cache, true);
+  }
+  ~Target() {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  bool draw(pf::Runtime& rt) { return renderer->draw(rt.stage(), box); }
+  std::vector<Uint32> pixels() const {
+    std::vector<Uint32> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
+    return out;
+  }
+  long redrawnArea() const {
+    long a = 0;
+    for (const SDL_Rect& r : renderer->redrawn()) a += static_cast<long>(r.w) * r.h;
+    return a;
+  }
+  // Draws the frame (only where it changed), then the same frame whole, and tells how many
+  // pixels differ between the two. (Frames that change all over, drawn straight to the
+  // window, may differ from those drawn through the kept frame at the edges of shapes, by the
+  // way OpenGL fills a texture; only frames drawn in part are compared.)
+  long drawAndCompare(pf::Runtime& rt) {
+    drew = draw(rt);
+    area = redrawnArea();
+    std::vector<Uint32> part = pixels();
+    renderer->invalidate();
+    draw(rt);
+    std::vector<Uint32> whole = pixels();
+    long differ = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) differ += part[i] != whole[i];
+    return differ;
+  }
+};
+
+struct Small {
+  testing_support::TempDir docs{"docs"};
+  pf::Runtime rt{[this] {
+    pf::RuntimeOptions o;
+    o.documentsDir = docs.path();
+    return o;
+  }()};
+};
+
+TEST(PartialRedraw, OnlyTheBoxesOfWhatChangedAreDrawnAgain) {
+  Small s;
+  Target t(s.rt, 320, 480);
+  pf::Rect& ground = s.rt.stage().add<pf::Rect>(320, 480);
+  ground.x = 160;
+  ground.y = 240;
+  ground.setFillColor(0.1f, 0.3f, 0.2f);
+  pf::Rect& a = s.rt.stage().add<pf::Rect>(20, 20);
+  a.x = 50;
+  a.y = 50;
+  pf::Circle& b = s.rt.stage().add<pf::Circle>(10);
+  b.x = 250;
+  b.y = 400;
+  b.alpha = 0.5f;
+  ASSERT_TRUE(t.draw(s.rt));
+  EXPECT_EQ(t.redrawnArea(), 320L * 480) << "the first frame is drawn whole";
+
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+    long most;  // the area drawn again, at most
+  } steps[] = {
+      {"a square moved a little", [&] { a.x += 3; }, 30L * 30},
+      {"a half-clear circle recoloured", [&] { b.setFillColor(1, 0, 0); }, 26L * 26},
+      {"both changed, far apart", [&] { a.y += 2; b.y -= 2; }, 30L * 30 + 28L * 28},
+      {"a square added", [&] { s.rt.stage().add<pf::Rect>(8, 8).x = 100; }, 12L * 12},
+      {"the square removed", [&] { s.rt.stage().child(s.rt.stage().numChildren())->removeSelf(); }, 12L * 12},
+      {"one drawn under the others", [&] { s.rt.stage().add<pf::Rect>(8, 8).toBack(); }, 12L * 12},
+  };
+  for (auto& st : steps) {
+    st.apply();
+    EXPECT_EQ(t.drawAndCompare(s.rt), 0) << st.what << ": the same as drawn whole";
+    EXPECT_TRUE(t.drew) << st.what;
+    EXPECT_GT(t.area, 0) << st.what;
+    EXPECT_LE(t.area, st.most) << st.what;
+  }
+  a.x = 200;  // half the window and more changes: drawn whole
+  ground.setFillColor(0.5f, 0.5f, 0.5f);
+  ASSERT_TRUE(t.draw(s.rt));
+  EXPECT_EQ(t.redrawnArea(), 320L * 480);
+}
+
+// A game played through a level on the real art at the window's usual size: every frame drawn
+// only where it changed matches the same frame drawn whole.
+// The window's own renderer is OpenGL; offscreen, it needs no display (Mesa draws it).
+struct OffscreenVideo {
+  bool ok = SDL_VideoInit("offscreen") == 0;
+  ~OffscreenVideo() {
+    if (ok) SDL_VideoQuit();
+  }
+};
+
+TEST(PartialRedraw, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
+  testing_support::GameWorld world;
+  OffscreenVideo video;
+  if (!video.ok) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+  Target t(*world.rt, 480, 720, true);
+  if (!t.renderer) GTEST_SKIP() << "no OpenGL renderer offscreen: " << SDL_GetError();
+  game::Level& level = world.game->level();
+  level.jumpstart("3", 1);
+  int compared = 0;
+  auto frames = [&](int n, int every, const char* stage) {
+    for (int i = 0; i < n; ++i) {
+      world.rt->step();
+      if (i % every != 0) {
+        t.draw(*world.rt);
+        continue;
+      }
+      long differ = t.drawAndCompare(*world.rt);
+      if (!t.drew || t.area >= 480L * 720) continue;
+      ++compared;
+      EXPECT_EQ(differ, 0) << stage << ", frame " << i;
+      if (differ) return;
+    }
+  };
+  frames(60 * 3, 7, "the board falling in");
+  // The objective panel's button, then the board alone.
+  world.rt->injectTouch(pf::TouchPhase::Began, 160, 425);
+  world.rt->step();
+  world.rt->injectTouch(pf::TouchPhase::Ended, 160, 425);
+  frames(60 * 2, 5, "the objective panel going");
+  // Idle long enough for the hint to pulse: each frame's change is small.
+  long redrawn = 0;
+  int drawn = 0;
+  for (int i = 0; i < 60 * 8; ++i) {
+    world.rt->step();
+    if (t.draw(*world.rt)) {
+      ++drawn;
+      redrawn += t.redrawnArea();
+    }
+  }
+  ASSERT_GT(drawn, 0) << "the hint pulses";
+  EXPECT_LT(redrawn / drawn, 480L * 720 / 10) << "an idle frame draws a tenth of the window at most";
+  frames(60, 3, "the hint pulsing");
+  for (int move = 0; move < 3; ++move) {
+    game::FoundMove m = game::findmove(level.cells(), level.boardsize());
+    ASSERT_FALSE(m.hint.empty());
+    const game::CandyPiece* piece = level.cells().at(m.cell).candy.get();
+    ASSERT_NE(piece, nullptr);
+    const pf::Point at = piece->localToContent(0, 0);
+    const float step = static_cast<float>(level.returnboardconfig().xindent);
+    const float dx = m.way == game::Way::right ? step : m.way == game::Way::left ? -step : 0;
+    const float dy = m.way == game::Way::down ? step : m.way == game::Way::up ? -step : 0;
+    world.rt->injectTouch(pf::TouchPhase::Began, at.x, at.y);
+    world.rt->step();
+    for (int i = 1; i <= 6; ++i)
+      world.rt->injectTouch(pf::TouchPhase::Moved, at.x + dx * static_cast<float>(i) / 6, at.y + dy * static_cast<float>(i) / 6);
+    world.rt->injectTouch(pf::TouchPhase::Ended, at.x + dx, at.y + dy);
+    frames(60 * 3, 2, "a move and the board settling");
+  }
+  EXPECT_GT(compared, 50) << "frames drawn in part";
+}
+
+}  // namespace
