@@ -1,5 +1,7 @@
 // One frame of a busy board: every burst pool running all three of its emitters, two bolts
-// and a line piece's beam over a level, updated and drawn on SDL's software renderer.
+// and a line piece's beam over a level, updated and drawn on SDL's software renderer, or on
+// the OpenGL renderer the window uses (on an offscreen window; each frame waits for the
+// drawing to finish).
 //
 // The effects restart every half second (the bursts' emission and early flight, when the
 // most particles fly), so each frame measured is one of that busy stretch; the frame that
@@ -30,6 +32,7 @@ struct Scene {
   std::unique_ptr<pf::Runtime> rt;
   std::unique_ptr<game::Game> game;
   SDL_Surface* surface = nullptr;
+  SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<pf::ImageCache> cache;
   std::unique_ptr<pf::Renderer> renderer;
@@ -38,7 +41,7 @@ struct Scene {
   bool effects = true;
   bool redraw = false;  // draw every frame, even one the same as the last
 
-  Scene(int width, int height, bool effects, bool redraw = false) : effects(effects), redraw(redraw) {
+  Scene(int width, int height, bool effects, bool redraw, bool gl) : effects(effects), redraw(redraw) {
     docs = (std::filesystem::temp_directory_path() / ("pirrowen-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(docs);
     pf::RuntimeOptions o = game::defaultOptions(true);
@@ -47,8 +50,21 @@ struct Scene {
     rt = std::make_unique<pf::Runtime>(o);
     game = std::make_unique<game::Game>(*rt);
     game->level().jumpstart("3", 5);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    sdl = SDL_CreateSoftwareRenderer(surface);
+    // The objective panel's button once it is in, then the board falls in and settles.
+    rt->advance(3000);
+    rt->injectTouch(pf::TouchPhase::Began, 160, 425);
+    rt->step();
+    rt->injectTouch(pf::TouchPhase::Ended, 160, 425);
+    rt->advance(4000);
+    if (gl) {
+      static const bool video = SDL_VideoInit("offscreen") == 0;
+      if (video) window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+      if (window) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    } else {
+      surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+      sdl = SDL_CreateSoftwareRenderer(surface);
+    }
+    if (!sdl) return;
     cache = std::make_unique<pf::ImageCache>();
     renderer = std::make_unique<pf::Renderer>(*rt, sdl, *cache);
     box = pf::Letterbox::fit(width, height);
@@ -57,6 +73,7 @@ struct Scene {
     renderer.reset();
     cache.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
     if (surface) SDL_FreeSurface(surface);
     game.reset();
     rt.reset();
@@ -92,11 +109,18 @@ struct Scene {
                         level.piecesgroup());
   }
 
+  int drawn = 0;
   void step() {
     if (effects && frame++ % kCycleFrames == 0) trigger();
     rt->step();
     if (redraw) renderer->invalidate();
-    renderer->draw(rt->stage(), box);
+    drawn += renderer->draw(rt->stage(), box);
+    if (window) {
+      // Waits for the GL driver to finish the frame.
+      Uint32 px = 0;
+      SDL_Rect one{0, 0, 1, 1};
+      SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
+    }
   }
 
   std::size_t particles() {
@@ -108,7 +132,11 @@ struct Scene {
 
 void BM_BusyBoardFrame(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0,
-              state.range(3) != 0);
+              state.range(3) != 0, state.range(4) != 0);
+  if (!scene.renderer) {
+    state.SkipWithError("no renderer (OpenGL offscreen needs Mesa's EGL)");
+    return;
+  }
   // One warm-up cycle loads every texture.
   for (int i = 0; i < kCycleFrames; ++i) scene.step();
   std::size_t particles = 0;
@@ -118,20 +146,25 @@ void BM_BusyBoardFrame(benchmark::State& state) {
     particles += scene.particles();
     ++frames;
   }
+  state.counters["drawn"] = benchmark::Counter(static_cast<double>(scene.drawn) / static_cast<double>(frames + kCycleFrames));
   state.counters["particles"] = benchmark::Counter(static_cast<double>(particles) / static_cast<double>(frames));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.SetLabel(scene.effects ? "busy board: update and draw per frame" : "the same board without effects");
 }
 
-// Window width, height, whether the effects run (0: the bare board, for comparison), and
-// whether every frame is drawn (1), or only one that differs from the last (0, as the window does).
+// Window width, height, whether the effects run (0: the bare board, for comparison), whether
+// every frame is drawn whole (1), or only where it differs from the last (0, as the window
+// does), and the renderer (0: software, 1: OpenGL).
 BENCHMARK(BM_BusyBoardFrame)
-    ->ArgNames({"w", "h", "effects", "redraw"})
-    ->Args({320, 480, 1, 0})
-    ->Args({320, 480, 0, 0})
-    ->Args({480, 720, 1, 0})
-    ->Args({480, 720, 0, 0})
-    ->Args({480, 720, 1, 1})
+    ->ArgNames({"w", "h", "effects", "redraw", "gl"})
+    ->Args({320, 480, 1, 0, 0})
+    ->Args({320, 480, 0, 0, 0})
+    ->Args({480, 720, 1, 0, 0})
+    ->Args({480, 720, 0, 0, 0})
+    ->Args({480, 720, 1, 1, 0})
+    ->Args({480, 720, 1, 0, 1})
+    ->Args({480, 720, 0, 0, 1})
+    ->Args({480, 720, 1, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
