@@ -307,9 +307,10 @@ void Renderer::listTriangles() {
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
       }
-      // A pixel further out on each side, for filtering and edge rounding.
-      auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f))) - 1; };
-      auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e6f, 1e6f))) + 1; };
+      // A pixel further out on each side, for filtering and edge rounding; a corner that is
+      // not a number reaches across the window.
+      auto lo = [](float v) { return v >= -1e6f ? static_cast<int>(std::floor(std::min(v, 1e6f))) - 1 : -1000000; };
+      auto hi = [](float v) { return v <= 1e6f ? static_cast<int>(std::ceil(std::max(v, -1e6f))) + 1 : 1000000; };
       tris_.push_back({i, r.tex, r.blend, lo(x0), lo(y0), hi(x1), hi(y1)});
     }
   }

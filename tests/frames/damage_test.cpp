@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,6 +119,9 @@ TEST(PartialRedraw, OnlyTheBoxesOfWhatChangedAreDrawnAgain) {
       {"a square added", [&] { s.rt.stage().add<pf::Rect>(8, 8).x = 100; }, 12L * 12},
       {"the square removed", [&] { s.rt.stage().child(s.rt.stage().numChildren())->removeSelf(); }, 12L * 12},
       {"one drawn under the others", [&] { s.rt.stage().add<pf::Rect>(8, 8).toBack(); }, 12L * 12},
+      // A position that is not a number gives no box to trust: the window is drawn again.
+      {"a square at no position", [&] { a.x = std::nanf(""); }, 320L * 480},
+      {"the square back in place", [&] { a.x = 60; }, 320L * 480},
   };
   for (auto& st : steps) {
     st.apply();
