@@ -66,10 +66,12 @@ Options parse(int argc, char** argv) {
   o.command = "balance";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    o.command += " " + a;
+    // The number of workers changes no figure, so the command the table names leaves it out.
+    const bool recorded = a != "--jobs";
+    if (recorded) o.command += " " + a;
     auto value = [&]() -> std::string {
       if (i + 1 >= argc) usage(a + " needs a value");
-      o.command += std::string(" ") + argv[i + 1];
+      if (recorded) o.command += std::string(" ") + argv[i + 1];
       return argv[++i];
     };
     if (a == "--level") {
