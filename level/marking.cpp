@@ -40,9 +40,14 @@ std::bitset<256> tripled(const std::string& s) {
   return out;
 }
 
+bool onecharacter(const std::string& pattern) {
+  for (char ch : pattern)
+    if (ch != pattern[0]) return false;
+  return true;
+}
+
 bool cannotoccur(const std::string& pattern, const std::bitset<256>& runs) {
-  return pattern.size() >= 3 && !runs.test(static_cast<unsigned char>(pattern[0])) &&
-         pattern.find_first_not_of(pattern[0]) == std::string::npos;
+  return pattern.size() >= 3 && !runs.test(static_cast<unsigned char>(pattern[0])) && onecharacter(pattern);
 }
 
 }  // namespace
@@ -65,7 +70,7 @@ std::string analyseline(std::string s, int specialpos, int movepos, const Colour
       // Runs of five and four may place a code, where an earlier colour or length left as
       // many "x" in a row as well.
       const std::size_t length = k + 3;
-      if (!open || length < 4 || cannotoccur(std::string(length, 'x'), runs) ||
+      if (!open || length < 4 || !runs.test(static_cast<unsigned char>('x')) ||
           s.find(std::string(length, 'x')) == std::string::npos)
         continue;
       const std::string& code = length == 5 ? matchcode::colourbomb : run.code;
