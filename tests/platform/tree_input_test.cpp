@@ -1,6 +1,9 @@
 // The display tree, touch and keys.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "support/headless.h"
 
 using testing_support::Headless;
@@ -313,6 +316,44 @@ TEST(FrameListeners, RunEveryFrameAfterTimersAndTransitions) {
   rt->removeFrameListener(h);
   rt->advance(100);
   EXPECT_EQ(seen.size(), 1u);
+}
+
+// A frame's round of listeners is the list as the round began: one added during it waits for
+// the next frame; a frame listener removed by an earlier one is not called, while a poller
+// removed so still is; one that removes itself finishes its call with what it holds intact.
+TEST(FrameListeners, ARoundRunsTheListAsItBegan) {
+  Headless rt;
+  std::string heard;
+  int late = 0, second = 0, gone = 0;
+  int first = 0;
+  first = rt->addFrameListener([&, held = std::make_shared<std::string>("kept")] {
+    rt->removeFrameListener(first);
+    rt->removeFrameListener(second);
+    heard += *held;  // the listener's own state outlives its removal while it runs
+    late = rt->addFrameListener([&] { heard += "+late"; });
+  });
+  second = rt->addFrameListener([&] { heard += "+second"; });
+  rt->step();
+  EXPECT_EQ(heard, "kept");
+  rt->step();
+  EXPECT_EQ(heard, "kept+late");
+  rt->removeFrameListener(late);
+
+  int p1 = 0, p2 = 0;
+  heard.clear();
+  p1 = rt->addPoller([&] {
+    rt->removePoller(p2);
+    rt->removePoller(p1);
+    heard += "1";
+  });
+  p2 = rt->addPoller([&] {
+    ++gone;
+    heard += "2";
+  });
+  rt->step();
+  rt->step();
+  EXPECT_EQ(heard, "12");
+  EXPECT_EQ(gone, 1);
 }
 
 }  // namespace
