@@ -137,16 +137,25 @@ BoardAnalysis analyseboard(CellList& cells, BoardSize size, const ColourTable& t
     return std::all_of(run.patterns.begin(), run.patterns.end(),
                        [](const std::string& p) { return p.empty() || (p.size() >= 3 && onecharacter(p)); });
   });
+  // What the lines read of each cell, read once for its column and its row.
+  struct Seen {
+    char id = '.';
+    bool there = false, special = false, move = false;
+  };
+  std::vector<Seen> seen(count);
+  for (std::size_t n = 1; n < count; ++n)
+    if (const BoardCell* cell = cells.find(static_cast<int>(n)))
+      seen[n] = {idchar(*cell), true, !cell->special.empty(), cell->currentmove};
   std::string ids, analysed;
   auto analyse = [&](int length, auto cellof, std::vector<char>& codes) {
     int specialpos = -1;
     ids.clear();
     for (int p = 1; p <= length; ++p) {
-      const BoardCell* cell = cells.find(cellof(p));
-      ids += cell ? idchar(*cell) : '.';
-      if (!cell) continue;
-      if (!cell->special.empty()) specialpos = p;
-      if (cell->currentmove) movepos = p;
+      const Seen& cell = seen[static_cast<std::size_t>(cellof(p))];
+      ids += cell.id;
+      if (!cell.there) continue;
+      if (cell.special) specialpos = p;
+      if (cell.move) movepos = p;
     }
     if (nocurrentmove) specialpos = movepos = -1;
     const bool still = plainruns && tripled(ids).none();

@@ -105,6 +105,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float anchorX = 0.5f, anchorY = 0.5f;
   bool isVisible = true;
   bool isHitTestable = false;  // hittable also while invisible
+  // The touch listener; kept beside the flags above, which a hit test reads with it.
+  TouchListener touch;
 
   Paint fill;           // colour of shapes and text; tint of images and sprites
   Color stroke{0, 0, 0, 1};
@@ -132,7 +134,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   TaskRef pesttimer, bombtimer, lightuptimer;
   TaskRef trans;  // a pulse the game keeps on the object (a dynamite's heartbeat, the Moves Left box)
   float origy = 0;
-  TouchListener touch;
 
   // Tree.
   Group* parent() const { return parent_; }
