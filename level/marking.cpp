@@ -132,11 +132,17 @@ BoardAnalysis analyseboard(CellList& cells, BoardSize size, const ColourTable& t
   // last one met earlier in the pass.
   int movepos = 0;
   // With a table of plain runs (each pattern one character three or more times), a line in
-  // which no character stands three in a row holds nothing to find and stays as it is.
-  const bool plainruns = std::all_of(table.begin(), table.end(), [](const ColourRun& run) {
-    return std::all_of(run.patterns.begin(), run.patterns.end(),
-                       [](const std::string& p) { return p.empty() || (p.size() >= 3 && onecharacter(p)); });
-  });
+  // which neither a pattern's character nor "x" stands three in a row holds nothing to find and
+  // stays as it is.
+  bool plainruns = true;
+  std::bitset<256> sought;
+  sought.set(static_cast<unsigned char>('x'));
+  for (const ColourRun& run : table)
+    for (const std::string& p : run.patterns) {
+      if (p.empty()) continue;
+      plainruns = plainruns && p.size() >= 3 && onecharacter(p);
+      sought.set(static_cast<unsigned char>(p[0]));
+    }
   // What the lines read of each cell, read once for its column and its row.
   struct Seen {
     char id = '.';
@@ -158,7 +164,7 @@ BoardAnalysis analyseboard(CellList& cells, BoardSize size, const ColourTable& t
       if (cell.move) movepos = p;
     }
     if (nocurrentmove) specialpos = movepos = -1;
-    const bool still = plainruns && tripled(ids).none();
+    const bool still = plainruns && (tripled(ids) & sought).none();
     const std::string& line = still ? ids : (analysed = analyseline(ids, specialpos, movepos, table));
     if (line.find('x') != std::string::npos) ++out.cascaders;
     for (int p = 1; p <= length; ++p) {
