@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "support/headless.h"
 
@@ -58,6 +59,33 @@ TEST(DisplayTree, RemovalLeavesHandlesEmptyDownTheWholeBranch) {
   EXPECT_EQ(ref.get(), nullptr);
   rt->advance(100);  // the frame ends; memory goes
   EXPECT_FALSE(ref);
+}
+
+// Handles read the object without holding it: widened, copied or moved, each reads the object
+// while it is in the tree and nothing once it is gone; a task's handle reads inactive once the
+// runtime has dropped the task.
+TEST(DisplayTree, HandlesReadTheObjectOnlyWhileItIsThere) {
+  Headless rt;
+  auto& r = rt->stage().add<pf::Rect>(5, 5);
+  pf::Ref<pf::Rect> ref(r);
+  pf::Ref<pf::DisplayObject> wide(ref);
+  pf::Ref<pf::Rect> copy = ref;
+  pf::Ref<pf::Rect> moved = std::move(copy);
+  EXPECT_EQ(wide.get(), &r);
+  EXPECT_EQ(moved.get(), &r);
+  EXPECT_EQ(copy.get(), nullptr);  // a handle moved away reads empty
+  pf::TaskRef slide = rt->transitionTo(r, {.x = 10.0f, .time = 50});
+  EXPECT_TRUE(slide.active());
+  rt->advance(100);
+  EXPECT_FALSE(slide.active());  // finished and dropped by the runtime
+  slide.cancel();                // harmless
+  r.removeSelf();
+  rt->advance(100);  // the frame ends; memory goes
+  pf::Ref<pf::DisplayObject> late(ref);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(wide);
+  EXPECT_FALSE(moved);
+  EXPECT_FALSE(late);
 }
 
 TEST(DisplayTree, TimerReachingARemovedObjectThroughItsHandleIsHarmless) {
