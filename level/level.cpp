@@ -85,7 +85,7 @@ LevelGroupList Level::getlevelgroups() {
 
 JellyTile* Level::tile(int cell) {
   pf::Group* tiles = tilesgroup();
-  return tiles ? dynamic_cast<JellyTile*>(tiles->child(cell)) : nullptr;
+  return tiles ? pf::objectas<JellyTile>(tiles->child(cell)) : nullptr;
 }
 
 void Level::clean(pf::DisplayObject* obj) {

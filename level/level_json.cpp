@@ -14,24 +14,19 @@ json cellset(const std::set<int>& cells) {
   return o;
 }
 
-void putkind(json& o, const PieceKind& k) {
-  o["special"] = k.special;
-  o["eng"] = k.eng;
-  o["istwirl"] = k.istwirl;
-  o["isicing"] = k.isicing;
-  o["islock"] = k.islock;
-  o["ismystery"] = k.ismystery;
-  o["isworm"] = k.isworm;
-  o["iskey"] = k.iskey;
-  o["iskeyhole"] = k.iskeyhole;
-  o["isbear"] = k.isbear;
-  o["isegg"] = k.isegg;
-  o["isparrot"] = k.isparrot;
-  o["isorb"] = k.isorb;
-  o["isorbkey"] = k.isorbkey;
-  o["ispest"] = k.ispest;
-  o["isimmune"] = k.isimmune;
-}
+// An object's members given in the order the object keeps them (by key) go in at its end
+// without a search; one given out of order still lands in its place.
+class Members {
+ public:
+  explicit Members(json& o) : o_(o.get_ref<json::object_t&>()) {}
+  template <class V>
+  void add(const char* key, V&& value) {
+    o_.emplace_hint(o_.end(), key, std::forward<V>(value));
+  }
+
+ private:
+  json::object_t& o_;
+};
 
 }  // namespace
 
@@ -102,24 +97,41 @@ json statusjson(const LevelStatus& s) {
 json boardjson(Level& level) {
   json cells = json::array();
   const BoardSize size = level.boardsize();
+  cells.get_ref<json::array_t&>().reserve(static_cast<std::size_t>(level.cells().size()));
   pf::Group* pieces = level.piecesgroup();
   for (const BoardCell& c : level.cells()) {
-    json o;
-    o["cell"] = c.index;
-    o["column"] = size.column(c.index);
-    o["row"] = size.row(c.index);
-    o["ctypeid"] = c.ctypeid;
-    putkind(o, c);
-    o["isBlackhole"] = c.isBlackhole;
     const JellyTile* t = level.tile(c.index);
-    o["jelly"] = t && t->jelly() ? t->jelly()->set : 0;
     pf::Point at{c.x, c.y};
     if (const CandyPiece* p = c.candy.get())
       at = p->localToContent(0, 0);
     else if (pieces)
       at = pieces->localToContent(c.x, c.y);
-    o["x"] = at.x;
-    o["y"] = at.y;
+    json o = json::object();
+    Members m(o);
+    m.add("cell", c.index);
+    m.add("column", size.column(c.index));
+    m.add("ctypeid", c.ctypeid);
+    m.add("eng", c.eng);
+    m.add("isBlackhole", c.isBlackhole);
+    m.add("isbear", c.isbear);
+    m.add("isegg", c.isegg);
+    m.add("isicing", c.isicing);
+    m.add("isimmune", c.isimmune);
+    m.add("iskey", c.iskey);
+    m.add("iskeyhole", c.iskeyhole);
+    m.add("islock", c.islock);
+    m.add("ismystery", c.ismystery);
+    m.add("isorb", c.isorb);
+    m.add("isorbkey", c.isorbkey);
+    m.add("isparrot", c.isparrot);
+    m.add("ispest", c.ispest);
+    m.add("istwirl", c.istwirl);
+    m.add("isworm", c.isworm);
+    m.add("jelly", t && t->jelly() ? t->jelly()->set : 0);
+    m.add("row", size.row(c.index));
+    m.add("special", c.special);
+    m.add("x", at.x);
+    m.add("y", at.y);
     cells.push_back(std::move(o));
   }
   return json{{"cells", std::move(cells)}};

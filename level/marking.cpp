@@ -40,9 +40,14 @@ std::bitset<256> tripled(const std::string& s) {
   return out;
 }
 
+bool onecharacter(const std::string& pattern) {
+  for (char ch : pattern)
+    if (ch != pattern[0]) return false;
+  return true;
+}
+
 bool cannotoccur(const std::string& pattern, const std::bitset<256>& runs) {
-  return pattern.size() >= 3 && !runs.test(static_cast<unsigned char>(pattern[0])) &&
-         pattern.find_first_not_of(pattern[0]) == std::string::npos;
+  return pattern.size() >= 3 && !runs.test(static_cast<unsigned char>(pattern[0])) && onecharacter(pattern);
 }
 
 }  // namespace
@@ -65,7 +70,7 @@ std::string analyseline(std::string s, int specialpos, int movepos, const Colour
       // Runs of five and four may place a code, where an earlier colour or length left as
       // many "x" in a row as well.
       const std::size_t length = k + 3;
-      if (!open || length < 4 || cannotoccur(std::string(length, 'x'), runs) ||
+      if (!open || length < 4 || !runs.test(static_cast<unsigned char>('x')) ||
           s.find(std::string(length, 'x')) == std::string::npos)
         continue;
       const std::string& code = length == 5 ? matchcode::colourbomb : run.code;
@@ -120,24 +125,51 @@ std::string rowstring(const CellList& cells, BoardSize size, int row) {
 
 BoardAnalysis analyseboard(CellList& cells, BoardSize size, const ColourTable& table, bool nocurrentmove) {
   BoardAnalysis out;
-  MatchCodes columncodes, rowcodes;
+  // The column and the row codes by cell number: 'x', '1', 'w' or nothing.
+  const std::size_t count = static_cast<std::size_t>(std::max(0, size.count())) + 1;
+  std::vector<char> columncodes(count, 0), rowcodes(count, 0);
   // The move position is kept from line to line: a line without a swapped cell keeps the
   // last one met earlier in the pass.
   int movepos = 0;
-  auto analyse = [&](int length, auto cellof, MatchCodes& codes) {
+  // With a table of plain runs (each pattern one character three or more times), a line in
+  // which neither a pattern's character nor "x" stands three in a row holds nothing to find and
+  // stays as it is.
+  bool plainruns = true;
+  std::bitset<256> sought;
+  sought.set(static_cast<unsigned char>('x'));
+  for (const ColourRun& run : table)
+    for (const std::string& p : run.patterns) {
+      if (p.empty()) continue;
+      plainruns = plainruns && p.size() >= 3 && onecharacter(p);
+      sought.set(static_cast<unsigned char>(p[0]));
+    }
+  // What the lines read of each cell, read once for its column and its row.
+  struct Seen {
+    char id = '.';
+    bool there = false, special = false, move = false;
+  };
+  std::vector<Seen> seen(count);
+  for (std::size_t n = 1; n < count; ++n)
+    if (const BoardCell* cell = cells.find(static_cast<int>(n)))
+      seen[n] = {idchar(*cell), true, !cell->special.empty(), cell->currentmove};
+  std::string ids, analysed;
+  auto analyse = [&](int length, auto cellof, std::vector<char>& codes) {
     int specialpos = -1;
+    ids.clear();
     for (int p = 1; p <= length; ++p) {
-      const BoardCell* cell = cells.find(cellof(p));
-      if (!cell) continue;
-      if (!cell->special.empty()) specialpos = p;
-      if (cell->currentmove) movepos = p;
+      const Seen& cell = seen[static_cast<std::size_t>(cellof(p))];
+      ids += cell.id;
+      if (!cell.there) continue;
+      if (cell.special) specialpos = p;
+      if (cell.move) movepos = p;
     }
     if (nocurrentmove) specialpos = movepos = -1;
-    const std::string line = analyseline(linestring(cells, length, cellof), specialpos, movepos, table);
+    const bool still = plainruns && (tripled(ids) & sought).none();
+    const std::string& line = still ? ids : (analysed = analyseline(ids, specialpos, movepos, table));
     if (line.find('x') != std::string::npos) ++out.cascaders;
     for (int p = 1; p <= length; ++p) {
       const char ch = line[static_cast<std::size_t>(p - 1)];
-      if (ch == 'x' || ch == '1' || ch == 'w') codes[cellof(p)] = std::string(1, ch);
+      if (ch == 'x' || ch == '1' || ch == 'w') codes[static_cast<std::size_t>(cellof(p))] = ch;
     }
   };
   for (int c = 1; c <= size.columns; ++c)
@@ -145,9 +177,14 @@ BoardAnalysis analyseboard(CellList& cells, BoardSize size, const ColourTable& t
   for (int r = 1; r <= size.rows; ++r)
     analyse(size.columns, [&](int p) { return size.cell(p, r); }, rowcodes);
 
-  auto find = [](const MatchCodes& m, int n) -> const std::string* {
-    auto it = m.find(n);
-    return it == m.end() ? nullptr : &it->second;
+  auto find = [count](const std::vector<char>& codes, int n) -> const std::string* {
+    if (n < 1 || static_cast<std::size_t>(n) >= count) return nullptr;
+    switch (codes[static_cast<std::size_t>(n)]) {
+      case 'x': return &matchcode::remove;
+      case '1': return &matchcode::line;
+      case 'w': return &matchcode::colourbomb;
+      default: return nullptr;
+    }
   };
   for (BoardCell& cell : cells) {
     const int n = cell.index;
@@ -157,13 +194,9 @@ BoardAnalysis analyseboard(CellList& cells, BoardSize size, const ColourTable& t
     // An opened gold frame in a run detonates instead of giving its cell a special.
     const CandyPiece* p = cell.candy.get();
     if (p && p->special == specialcode::goldframe) code = matchcode::remove;
+    // An old line piece on which a new one would be born detonates instead.
+    if (cell.special == specialcode::line && *code == matchcode::line) code = matchcode::remove;
     out.codes[n] = *code;
-  }
-  // An old line piece on which a new one would be born detonates instead.
-  for (const BoardCell& cell : cells) {
-    auto it = out.codes.find(cell.index);
-    if (it != out.codes.end() && cell.special == specialcode::line && it->second == matchcode::line)
-      it->second = matchcode::remove;
   }
   return out;
 }

@@ -18,7 +18,7 @@ bool Level::matchpass(bool forced) {
   for (BoardCell& c : cells_) c.isimmune = false;
   if (pf::Group* pieces = piecesgroup())
     for (const auto& child : pieces->children())
-      if (auto* p = dynamic_cast<CandyPiece*>(child.get())) p->isimmune = false;
+      if (auto* p = pf::objectas<CandyPiece>(child.get())) p->isimmune = false;
 
   if (!forced) {
     matchcodes_.clear();

@@ -42,7 +42,7 @@ struct JellyImage : pf::Image {
 
 // The background of one cell: child 1 the jelly image, child 2 the yellow flash.
 struct JellyTile : pf::Group {
-  JellyImage* jelly() const { return dynamic_cast<JellyImage*>(child(1)); }
+  JellyImage* jelly() const { return pf::objectas<JellyImage>(child(1)); }
   pf::Image* flash() const { return dynamic_cast<pf::Image*>(child(2)); }
 };
 

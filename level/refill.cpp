@@ -22,7 +22,7 @@ void Level::fall(CandyPiece& piece, float y, int overshoot, std::function<void()
       h->release();
       if (landed) landed();
     };
-    tween(piece, down);
+    tween(piece, std::move(down));
     return;
   }
   down.y = y + static_cast<float>(overshoot);
@@ -34,9 +34,9 @@ void Level::fall(CandyPiece& piece, float y, int overshoot, std::function<void()
       h->release();
       if (landed) landed();
     };
-    if (CandyPiece* p = ref.get()) tween(*p, settle);
+    if (CandyPiece* p = ref.get()) tween(*p, std::move(settle));
   };
-  tween(piece, down);
+  tween(piece, std::move(down));
 }
 
 void Level::docascade() {

@@ -86,7 +86,7 @@ void Level::removalstages(CandyPiece& p, int n, HoldRef h) {
       if (pf::DisplayObject* image = p.mainimage()) image->anchorX = image->anchorY = 1;
     }
     t.xScale = t.yScale = scale;
-    tween(p, t);
+    tween(p, std::move(t));
     return;
   }
   if (pest) {
@@ -103,11 +103,11 @@ void Level::removalstages(CandyPiece& p, int n, HoldRef h) {
       t.time = 250;
       t.xScale = t.yScale = 2;
       t.rotation = static_cast<float>(random.random(50) - random.random(50));
-      tween(*overlay, t);
+      tween(*overlay, std::move(t));
     } else {
       grow.onComplete = next;
     }
-    tween(p, grow);
+    tween(p, std::move(grow));
     return;
   }
   if (p.outtype == outstyle::twirl) {
@@ -119,12 +119,12 @@ void Level::removalstages(CandyPiece& p, int n, HoldRef h) {
     t.x = p.x + static_cast<float>(random.random(30) - random.random(30));
     t.y = p.y - static_cast<float>(30 - random.random(20));
     t.rotation = static_cast<float>(random.random(50) - random.random(50));
-    tween(p, t);
+    tween(p, std::move(t));
   } else if (p.outtype == outstyle::balloonpop) {
     p.toFront();
     t.time = 200;
     t.xScale = t.yScale = 2;
-    tween(p, t);
+    tween(p, std::move(t));
   } else if ((p.isbear && !p.islock && !p.iskey) || p.isegg) {
     removalfinal(p, n, h);
   } else if (game_.gameconfig().nosfx() && outstyle::iscompass(p.outtype)) {
@@ -133,7 +133,7 @@ void Level::removalstages(CandyPiece& p, int n, HoldRef h) {
     p.toBack();
     t.time = 200;
     t.xScale = t.yScale = 0.7f;
-    tween(p, t);
+    tween(p, std::move(t));
   }
 }
 
@@ -151,14 +151,14 @@ void Level::removalsecond(CandyPiece& p, int n, HoldRef h) {
     t.xScale = t.yScale = 3;
     t.rotation = 360;
     t.alpha = 0.5f;
-    tween(p, t);
+    tween(p, std::move(t));
   } else if (p.outtype == outstyle::twirl) {
     p.toFront();
     t.time = 400;
     t.rotation = 360;
     t.y = 420;
     t.alpha = 0.5f;
-    tween(p, t);
+    tween(p, std::move(t));
   } else if (p.outtype == outstyle::lock) {
     if (pf::DisplayObject* overlay = netoverlay(p)) {
       overlay->setFillColor(1, 0, 0);
@@ -171,14 +171,14 @@ void Level::removalsecond(CandyPiece& p, int n, HoldRef h) {
     }
     t.time = 400;
     t.xScale = t.yScale = 1;
-    tween(p, t);
+    tween(p, std::move(t));
   } else if (p.outtype == outstyle::implode) {
     t.time = extra + random.random(100);
     t.xScale = t.yScale = 0.01f;
     t.y = p.y + 300;
     t.rotation = 360;
     game_.keysound().match();
-    tween(p, t);
+    tween(p, std::move(t));
   } else {
     if (p.outtype == outstyle::balloonpop) game_.animate().showParticle(&p, "ball");
     removalfinal(p, n, h);

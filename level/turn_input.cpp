@@ -17,7 +17,7 @@ void Level::removeListener(pf::DisplayObject& obj) {
 bool Level::onpiecetouch(const pf::TouchEvent& e) {
   // A press that is not taken leaves nothing to measure its release against.
   if (e.phase == pf::TouchPhase::Began) touchid_.reset();
-  auto* piece = dynamic_cast<CandyPiece*>(e.target);
+  auto* piece = pf::objectas<CandyPiece>(e.target);
   if (!piece || !animationsdone()) return true;
   const LevelStatus& s = levelstatus_;
   // Tested afresh at every phase: a release while the board is busy does nothing.

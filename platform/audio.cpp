@@ -516,6 +516,7 @@ class Mixer : public Audio {
     if (channels_[ch].clip) finish(ch, false);
     Channel& c = channels_[ch];
     c.clip = clip;
+    ++playing_;
     c.onComplete = std::move(opts.onComplete);
     out_->start(ch, *clip, opts.loops);
     note({"play", clip->path, ch, 0, opts.loops});
@@ -570,7 +571,8 @@ class Mixer : public Audio {
 
   void poll() override {
     out_->pump();
-    for (int ch = 1; ch <= kCount; ++ch) settle(ch);
+    if (playing_ > 0)
+      for (int ch = 1; ch <= kCount; ++ch) settle(ch);
     // A callback may play or stop again; what it queues waits for the next poll.
     auto due = std::move(due_);
     due_.clear();
@@ -598,6 +600,7 @@ class Mixer : public Audio {
     if (!completed) out_->halt(ch);
     if (c.onComplete) due_.emplace_back(std::move(c.onComplete), completed);
     c.onComplete = nullptr;
+    if (c.clip) --playing_;
     c.clip.reset();
   }
 
@@ -606,6 +609,7 @@ class Mixer : public Audio {
   bool record_;
   int poller_ = 0;
   std::array<Channel, kCount + 1> channels_{};
+  int playing_ = 0;  // channels with a clip on them
   float master_ = 1;
   int reserved_ = 0;
   std::vector<AudioCall> calls_;

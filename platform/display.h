@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/task.h"
@@ -104,6 +105,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float anchorX = 0.5f, anchorY = 0.5f;
   bool isVisible = true;
   bool isHitTestable = false;  // hittable also while invisible
+  // The touch listener; kept beside the flags above, which a hit test reads with it.
+  TouchListener touch;
 
   Paint fill;           // colour of shapes and text; tint of images and sprites
   Color stroke{0, 0, 0, 1};
@@ -131,7 +134,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   TaskRef pesttimer, bombtimer, lightuptimer;
   TaskRef trans;  // a pulse the game keeps on the object (a dynamite's heartbeat, the Moves Left box)
   float origy = 0;
-  TouchListener touch;
 
   // Tree.
   Group* parent() const { return parent_; }
@@ -185,43 +187,62 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   mutable float turned_ = 0, cos_ = 1, sin_ = 0;
 };
 
-// A weak handle to a display object.
+// A weak handle to a display object. The display tree lives on the game's thread alone, so
+// while the owner's count is above zero the object is there: reading the handle only looks at
+// that count, and no strong reference is made and dropped on every read.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T& obj) : p_(std::static_pointer_cast<T>(obj.shared_from_this())) {}
+  Ref(T& obj) : p_(std::static_pointer_cast<T>(obj.shared_from_this())), raw_(&obj) {}
   Ref(T* obj) {
-    if (obj) p_ = std::static_pointer_cast<T>(obj->shared_from_this());
+    if (obj) {
+      p_ = std::static_pointer_cast<T>(obj->shared_from_this());
+      raw_ = obj;
+    }
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) : p_(o.weak()) {}
+  Ref(const Ref<U>& o) : p_(o.weak()), raw_(o.weak().expired() ? nullptr : o.raw()) {}
 
   // The object, or nullptr once it has been removed.
-  T* get() const {
-    auto s = p_.lock();
-    return (s && !s->removed()) ? s.get() : nullptr;
-  }
+  T* get() const { return (raw_ && !p_.expired() && !raw_->removed()) ? raw_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
-  void reset() { p_.reset(); }
+  void reset() {
+    p_.reset();
+    raw_ = nullptr;
+  }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* o) const { return get() == o; }
   const std::weak_ptr<T>& weak() const { return p_; }
 
   template <class U>
   Ref<U> as() const {
-    auto s = p_.lock();
     Ref<U> r;
-    if (auto u = std::dynamic_pointer_cast<U>(s)) r = Ref<U>(u.get());
+    if (T* s = get())
+      if (auto* u = dynamic_cast<U*>(s)) r = Ref<U>(u);
     return r;
   }
 
  private:
+  template <class U>
+  friend class Ref;
+  // The object as last handed in; only read while the owner's count says it is there.
+  T* raw() const { return raw_; }
   std::weak_ptr<T> p_;
+  T* raw_ = nullptr;
 };
+
+// The object as a T, or nullptr when it is none. One that is exactly a T, as most that the
+// game asks about are, is known without searching the class tree.
+template <class T>
+T* objectas(DisplayObject* o) {
+  if (!o) return nullptr;
+  if (typeid(*o) == typeid(T)) return static_cast<T*>(o);
+  return dynamic_cast<T*>(o);
+}
 
 template <class T>
 Ref<T> DisplayObject::ref() {

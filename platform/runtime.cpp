@@ -199,11 +199,12 @@ std::size_t Runtime::runningTransitions() const {
 }
 
 void Runtime::runTransitions() {
-  // Transitions started during this phase begin with the next frame.
-  std::vector<std::shared_ptr<TransitionTask>> snapshot;
-  snapshot.swap(transitionsNow_);
-  snapshot.assign(transitions_.begin(), transitions_.end());
-  for (auto& t : snapshot) {
+  // Transitions started during this phase begin with the next frame: they join the end of the
+  // list, past this round. Nothing leaves the list before the round ends, so each one is held
+  // while its completion runs (the list may move its handles as it grows; the tasks stay put).
+  const std::size_t round = transitions_.size();
+  for (std::size_t k = 0; k < round; ++k) {
+    TransitionTask* t = transitions_[k].get();
     if (!t->alive() || t->paused) continue;
     DisplayObject* o = t->target.get();
     if (!o) {
@@ -233,8 +234,6 @@ void Runtime::runTransitions() {
       }
     }
   }
-  snapshot.clear();
-  snapshot.swap(transitionsNow_);
   std::erase_if(transitions_, [](auto& t) { return !t->alive(); });
 }
 
@@ -319,22 +318,29 @@ void Runtime::removeKeyListener(int handle) {
 
 int Runtime::addFrameListener(std::function<void()> fn) {
   int h = nextHandle_++;
-  frameListeners_.emplace_back(h, std::make_shared<std::function<void()>>(std::move(fn)));
+  frameListeners_.emplace_back(h, std::make_unique<std::function<void()>>(std::move(fn)));
   return h;
 }
 
-void Runtime::removeFrameListener(int handle) {
-  std::erase_if(frameListeners_, [&](auto& p) { return p.first == handle; });
-}
+void Runtime::removeFrameListener(int handle) { removeHook(frameListeners_, handle); }
 
 int Runtime::addPoller(std::function<void()> fn) {
   int h = nextHandle_++;
-  pollers_.emplace_back(h, std::make_shared<std::function<void()>>(std::move(fn)));
+  pollers_.emplace_back(h, std::make_unique<std::function<void()>>(std::move(fn)));
   return h;
 }
 
-void Runtime::removePoller(int handle) {
-  std::erase_if(pollers_, [&](auto& p) { return p.first == handle; });
+void Runtime::removePoller(int handle) { removeHook(pollers_, handle); }
+
+void Runtime::removeHook(std::vector<Hook>& hooks, int handle) {
+  for (auto it = hooks.begin(); it != hooks.end();) {
+    if (it->first != handle) {
+      ++it;
+      continue;
+    }
+    if (&hooks == hooksRunning_) retiredHooks_.push_back(std::move(it->second));
+    it = hooks.erase(it);
+  }
 }
 
 void Runtime::setFocus(DisplayObject* obj, int touchId) {
@@ -501,13 +507,28 @@ void Runtime::step() {
 void Runtime::runHooks(std::vector<Hook>& hooks, bool skipRemoved) {
   // This round's list: one added now waits for the next frame; with skipRemoved, one removed
   // by an earlier one in this round is not called.
-  std::vector<Hook> round;
+  std::vector<std::pair<int, std::function<void()>*>> round;
   round.swap(hooksNow_);
-  round.assign(hooks.begin(), hooks.end());
-  for (auto& hook : round) {
-    const int id = hook.first;
-    bool still = !skipRemoved || std::any_of(hooks.begin(), hooks.end(), [id](auto& p) { return p.first == id; });
-    if (still) (*hook.second)();
+  round.clear();
+  for (const Hook& hook : hooks) round.emplace_back(hook.first, hook.second.get());
+  struct Running {
+    Runtime& rt;
+    std::vector<Hook>* before;
+    Running(Runtime& r, std::vector<Hook>& hooks) : rt(r), before(r.hooksRunning_) { rt.hooksRunning_ = &hooks; }
+    ~Running() {
+      rt.hooksRunning_ = before;
+      if (!rt.retiredHooks_.empty()) {
+        auto gone = std::move(rt.retiredHooks_);
+        rt.retiredHooks_.clear();
+      }
+    }
+  };
+  {
+    Running running(*this, hooks);
+    for (auto [id, fn] : round) {
+      bool still = !skipRemoved || std::any_of(hooks.begin(), hooks.end(), [id = id](auto& p) { return p.first == id; });
+      if (still) (*fn)();
+    }
   }
   round.clear();
   if (round.capacity() > hooksNow_.capacity()) round.swap(hooksNow_);

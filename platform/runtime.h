@@ -177,9 +177,9 @@ class Runtime {
   void bury(std::shared_ptr<DisplayObject> obj);
 
  private:
-  // Kept by pointer so that a frame's copy of the list costs no allocation and a listener
-  // removed while it runs lives until it returns.
-  using Hook = std::pair<int, std::shared_ptr<std::function<void()>>>;
+  // Kept by pointer so that a frame's copy of the list is a list of plain pointers; one removed
+  // while a round runs is kept until the round ends, so it outlives its own call.
+  using Hook = std::pair<int, std::unique_ptr<std::function<void()>>>;
   friend class Group;
   friend class DisplayObject;
   friend class Sprite;
@@ -198,6 +198,7 @@ class Runtime {
   void runTransitions();
   void runSprites();
   void runHooks(std::vector<Hook>& hooks, bool skipRemoved);
+  void removeHook(std::vector<Hook>& hooks, int handle);
   void dispatchTouch(const PendingTouch& t);
   void dispatchKey(const KeyEvent& e);
   void collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out, bool heard);
@@ -212,7 +213,7 @@ class Runtime {
   std::int64_t realStartMs_ = 0;
   bool exitRequested_ = false;
 
-  std::vector<std::shared_ptr<TransitionTask>> transitions_, transitionsNow_;
+  std::vector<std::shared_ptr<TransitionTask>> transitions_;
   std::vector<std::shared_ptr<TimerTask>> timers_, timersDue_;
   std::vector<Sprite*> sprites_;
   std::uint64_t timerSerial_ = 0;
@@ -220,7 +221,10 @@ class Runtime {
   std::vector<std::pair<int, KeyListener>> keyListeners_;
   std::vector<std::pair<int, KeyListener>> keyGrabs_;  // oldest first
   int nextGrab_ = 1;
-  std::vector<Hook> frameListeners_, pollers_, hooksNow_;
+  std::vector<Hook> frameListeners_, pollers_;
+  std::vector<std::pair<int, std::function<void()>*>> hooksNow_;
+  std::vector<std::unique_ptr<std::function<void()>>> retiredHooks_;
+  std::vector<Hook>* hooksRunning_ = nullptr;  // the list whose round runs now
   int nextHandle_ = 1;
   std::vector<PendingTouch> pendingTouches_;
   std::vector<KeyEvent> pendingKeys_;

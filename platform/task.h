@@ -21,23 +21,32 @@ class Task {
 class TaskRef {
  public:
   TaskRef() = default;
-  explicit TaskRef(std::weak_ptr<Task> t) : task_(std::move(t)) {}
+  template <class T>
+  explicit TaskRef(const std::shared_ptr<T>& t) : task_(t), raw_(t.get()) {}
+  explicit TaskRef(std::weak_ptr<Task> t) : task_(std::move(t)) { raw_ = task_.lock().get(); }
   // True while the work is running or paused (not finished, not cancelled).
   bool active() const {
-    auto t = task_.lock();
+    const Task* t = peek();
     return t && t->alive();
   }
   explicit operator bool() const { return active(); }
   // Stops the work; its completion never runs. Safe from any callback, also its own.
   void cancel() const {
-    if (auto t = task_.lock()) t->cancelled = true;
+    if (Task* t = peek()) t->cancelled = true;
   }
-  void reset() { task_.reset(); }
+  void reset() {
+    task_.reset();
+    raw_ = nullptr;
+  }
   bool same(const TaskRef& o) const { return !task_.owner_before(o.task_) && !o.task_.owner_before(task_); }
   std::shared_ptr<Task> lock() const { return task_.lock(); }
 
  private:
+  // The work while anyone still holds it (transitions and timers run on the game's thread
+  // alone), looked at without making a strong reference.
+  Task* peek() const { return raw_ && !task_.expired() ? raw_ : nullptr; }
   std::weak_ptr<Task> task_;
+  Task* raw_ = nullptr;
 };
 
 // A list of running transitions (and, where the owner says so, timers) that its

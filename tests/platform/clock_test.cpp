@@ -115,6 +115,32 @@ TEST(Transitions, CancellingItselfInsideItsCompletionIsHarmless) {
   EXPECT_EQ(runs, 1);
 }
 
+// A completion that starts many transitions (enough to move the list) leaves the rest of its
+// frame's round running as before; what it started waits for the next frame.
+TEST(Transitions, StartedInACompletionWaitForTheNextFrameAndTheRoundRunsOn) {
+  Headless rt;
+  auto& a = rt->stage().add<pf::Rect>(10, 10);
+  auto& b = rt->stage().add<pf::Rect>(10, 10);
+  auto& c = rt->stage().add<pf::Rect>(10, 10);
+  std::string done;
+  rt->transitionTo(a, {.x = 5.0f, .time = 0, .onComplete = [&] {
+                         done += "a";
+                         for (int i = 0; i < 100; ++i) rt->transitionTo(c, {.x = 7.0f, .time = 0});
+                         rt->transitionTo(a, {.y = 3.0f, .time = 0, .onComplete = [&] { done += "A"; }});
+                       }});
+  rt->transitionTo(b, {.x = 9.0f, .time = 0, .onComplete = [&] { done += "b"; }});
+  rt->step();
+  EXPECT_EQ(done, "ab");
+  EXPECT_FLOAT_EQ(b.x, 9);
+  EXPECT_FLOAT_EQ(c.x, 0);  // started this frame: not yet run
+  EXPECT_FLOAT_EQ(a.y, 0);
+  rt->step();
+  EXPECT_EQ(done, "abA");
+  EXPECT_FLOAT_EQ(c.x, 7);
+  EXPECT_FLOAT_EQ(a.y, 3);
+  EXPECT_EQ(rt->runningTransitions(), 0u);
+}
+
 TEST(Transitions, LaterStartedWinsOnTheSameProperty) {
   Headless rt;
   auto& r = rt->stage().add<pf::Rect>(10, 10);

@@ -1,6 +1,10 @@
 // The display tree, touch and keys.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "support/headless.h"
 
 using testing_support::Headless;
@@ -55,6 +59,33 @@ TEST(DisplayTree, RemovalLeavesHandlesEmptyDownTheWholeBranch) {
   EXPECT_EQ(ref.get(), nullptr);
   rt->advance(100);  // the frame ends; memory goes
   EXPECT_FALSE(ref);
+}
+
+// Handles read the object without holding it: widened, copied or moved, each reads the object
+// while it is in the tree and nothing once it is gone; a task's handle reads inactive once the
+// runtime has dropped the task.
+TEST(DisplayTree, HandlesReadTheObjectOnlyWhileItIsThere) {
+  Headless rt;
+  auto& r = rt->stage().add<pf::Rect>(5, 5);
+  pf::Ref<pf::Rect> ref(r);
+  pf::Ref<pf::DisplayObject> wide(ref);
+  pf::Ref<pf::Rect> copy = ref;
+  pf::Ref<pf::Rect> moved = std::move(copy);
+  EXPECT_EQ(wide.get(), &r);
+  EXPECT_EQ(moved.get(), &r);
+  EXPECT_EQ(copy.get(), nullptr);  // a handle moved away reads empty
+  pf::TaskRef slide = rt->transitionTo(r, {.x = 10.0f, .time = 50});
+  EXPECT_TRUE(slide.active());
+  rt->advance(100);
+  EXPECT_FALSE(slide.active());  // finished and dropped by the runtime
+  slide.cancel();                // harmless
+  r.removeSelf();
+  rt->advance(100);  // the frame ends; memory goes
+  pf::Ref<pf::DisplayObject> late(ref);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(wide);
+  EXPECT_FALSE(moved);
+  EXPECT_FALSE(late);
 }
 
 TEST(DisplayTree, TimerReachingARemovedObjectThroughItsHandleIsHarmless) {
@@ -313,6 +344,44 @@ TEST(FrameListeners, RunEveryFrameAfterTimersAndTransitions) {
   rt->removeFrameListener(h);
   rt->advance(100);
   EXPECT_EQ(seen.size(), 1u);
+}
+
+// A frame's round of listeners is the list as the round began: one added during it waits for
+// the next frame; a frame listener removed by an earlier one is not called, while a poller
+// removed so still is; one that removes itself finishes its call with what it holds intact.
+TEST(FrameListeners, ARoundRunsTheListAsItBegan) {
+  Headless rt;
+  std::string heard;
+  int late = 0, second = 0, gone = 0;
+  int first = 0;
+  first = rt->addFrameListener([&, held = std::make_shared<std::string>("kept")] {
+    rt->removeFrameListener(first);
+    rt->removeFrameListener(second);
+    heard += *held;  // the listener's own state outlives its removal while it runs
+    late = rt->addFrameListener([&] { heard += "+late"; });
+  });
+  second = rt->addFrameListener([&] { heard += "+second"; });
+  rt->step();
+  EXPECT_EQ(heard, "kept");
+  rt->step();
+  EXPECT_EQ(heard, "kept+late");
+  rt->removeFrameListener(late);
+
+  int p1 = 0, p2 = 0;
+  heard.clear();
+  p1 = rt->addPoller([&] {
+    rt->removePoller(p2);
+    rt->removePoller(p1);
+    heard += "1";
+  });
+  p2 = rt->addPoller([&] {
+    ++gone;
+    heard += "2";
+  });
+  rt->step();
+  rt->step();
+  EXPECT_EQ(heard, "12");
+  EXPECT_EQ(gone, 1);
 }
 
 }  // namespace
