@@ -235,11 +235,13 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
               (verts_.empty() || std::memcmp(verts_.data(), lastVerts_.data(), verts_.size() * sizeof(SDL_Vertex)) == 0);
   if (same) return false;
 
-  listTriangles();
   // Drawn again only where it changed, when the target still holds the last frame at this size.
   const bool kept = keepFrame();
   bool big = false;  // changed over half the window or more
-  if (!dirty_) {
+  // (Without a kept frame the triangles are not listed, and the next frame compares with none.)
+  if (kept) listTriangles();
+  else tris_.clear();
+  if (kept && !dirty_) {
     findDamage();
     long area = 0;
     for (const SDL_Rect& r : damage_) area += static_cast<long>(r.w) * r.h;
