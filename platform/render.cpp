@@ -489,12 +489,12 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
     page->y += page->shelf;
     page->shelf = 0;
   }
-  // Images drawn at one content unit a pixel are a quarter of the "@2x" ones: half a page
-  // holds all of them.
-  const int pageHeight = box_.scale >= 2 ? pageSize_ : pageSize_ / 2;
+  // Images drawn at one content unit a pixel are a quarter of the "@2x" ones: a quarter of a
+  // page holds all of them (a texture's memory is its whole size, used or not).
+  const int pageHeight = box_.scale >= 2 ? pageSize_ : pageSize_ / 4;
   if (!page || page->y + h > page->h) {
     Page p;
-    p.h = pageHeight;
+    p.h = std::max(pageHeight, h);
     p.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize_, p.h);
     if (!p.tex) return out;
     SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);

@@ -210,3 +210,38 @@ TEST(Images, TwoXVariantIsUsedAtScaleTwoAndPlainOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+// Images of every size share pages of the atlas; the largest that go on a page are as tall as a
+// page at one content unit a pixel, and an image too large for a page gets a texture of its own.
+TEST(Images, SmallTallAndOversizedImagesAllDrawTheirOwnPixels) {
+  TempDir res("res");
+  struct Case {
+    const char* name;
+    int w, h;
+    Uint32 colour;
+  } cases[] = {{"small.png", 10, 10, 0xff0000ffu}, {"tall.png", 40, 512, 0x00ff00ffu}, {"huge.png", 40, 600, 0x0000ffffu}};
+  for (const Case& c : cases) writePng(res.file(c.name), c.w, c.h, [&](int, int) { return c.colour; });
+  Headless rt(res.path());
+  float x = 40;
+  for (const Case& c : cases) {
+    auto& im = rt->stage().add<pf::Image>(c.name, 40, 400);
+    im.x = x;
+    im.y = 240;
+    x += 100;
+  }
+  std::string f = res.file("s.png");
+  ASSERT_TRUE(rt->screenshot(f, 320, 480));
+  Pixels px(f);
+  x = 40;
+  for (const Case& c : cases) {
+    for (int y : {60, 240, 420}) {
+      const Uint8* p = px.at(static_cast<int>(x), y);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(p[k], static_cast<Uint8>(c.colour >> (24 - 8 * k))) << c.name << " at " << y;
+    }
+    x += 100;
+  }
+}
+
+}  // namespace
