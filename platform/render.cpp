@@ -297,23 +297,19 @@ bool Renderer::keepFrame() {
 }
 
 void Renderer::listTriangles() {
+  // A pixel further out on each side, for filtering and edge rounding; a corner that is not
+  // a number reaches across the window.
+  auto lo = [](float v) { return v >= -1e6f ? static_cast<int>(std::floor(std::min(v, 1e6f))) - 1 : -1000000; };
+  auto hi = [](float v) { return v <= 1e6f ? static_cast<int>(std::ceil(std::max(v, -1e6f))) + 1 : 1000000; };
+  auto at = [this](int i) -> const SDL_FPoint& {
+    return verts_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(i)])].position;
+  };
   tris_.clear();
   for (const Run& r : runs_) {
     for (int i = r.first; i < r.first + r.count; i += 3) {
-      float x0 = verts_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(i)])].position.x, x1 = x0;
-      float y0 = verts_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(i)])].position.y, y1 = y0;
-      for (int k = 1; k < 3; ++k) {
-        const SDL_FPoint& p = verts_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(i + k)])].position;
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-      }
-      // A pixel further out on each side, for filtering and edge rounding; a corner that is
-      // not a number reaches across the window.
-      auto lo = [](float v) { return v >= -1e6f ? static_cast<int>(std::floor(std::min(v, 1e6f))) - 1 : -1000000; };
-      auto hi = [](float v) { return v <= 1e6f ? static_cast<int>(std::ceil(std::max(v, -1e6f))) + 1 : 1000000; };
-      tris_.push_back({i, r.tex, r.blend, lo(x0), lo(y0), hi(x1), hi(y1)});
+      const SDL_FPoint &a = at(i), &b = at(i + 1), &c = at(i + 2);
+      tris_.push_back({i, r.tex, r.blend, lo(std::min({a.x, b.x, c.x})), lo(std::min({a.y, b.y, c.y})),
+                       hi(std::max({a.x, b.x, c.x})), hi(std::max({a.y, b.y, c.y}))});
     }
   }
 }
