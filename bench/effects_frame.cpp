@@ -1,7 +1,8 @@
 // One frame of a busy board: every burst pool running all three of its emitters, two bolts
-// and a line piece's beam over a level, updated and drawn on SDL's software renderer, or on
-// the OpenGL renderer the window uses (on an offscreen window; each frame waits for the
-// drawing to finish).
+// and a line piece's beam over a level, updated and drawn by the game's own rasterizer (the
+// window's where no graphics device draws), by the OpenGL renderer (the window's where one does;
+// on an offscreen window, each frame waiting for the drawing to finish), or by SDL's software
+// renderer, for comparison.
 //
 // The effects restart every half second (the bursts' emission and early flight, when the
 // most particles fly), so each frame measured is one of that busy stretch; the frame that
@@ -41,7 +42,7 @@ struct Scene {
   bool effects = true;
   bool redraw = false;  // draw every frame, even one the same as the last
 
-  Scene(int width, int height, bool effects, bool redraw, bool gl) : effects(effects), redraw(redraw) {
+  Scene(int width, int height, bool effects, bool redraw, int with) : effects(effects), redraw(redraw) {
     docs = (std::filesystem::temp_directory_path() / ("pirrowen-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(docs);
     pf::RuntimeOptions o = game::defaultOptions(true);
@@ -56,17 +57,19 @@ struct Scene {
     rt->step();
     rt->injectTouch(pf::TouchPhase::Ended, 160, 425);
     rt->advance(4000);
-    if (gl) {
+    cache = std::make_unique<pf::ImageCache>();
+    if (with == 1) {
       static const bool video = SDL_VideoInit("offscreen") == 0;
       if (video) window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
       if (window) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     } else {
-      surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-      sdl = SDL_CreateSoftwareRenderer(surface);
+      // The window's surface on X is 32-bit XRGB.
+      surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, with == 0 ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_RGBA32);
+      if (with == 2) sdl = SDL_CreateSoftwareRenderer(surface);
     }
-    if (!sdl) return;
-    cache = std::make_unique<pf::ImageCache>();
-    renderer = std::make_unique<pf::Renderer>(*rt, sdl, *cache);
+    if (with == 0 && surface) renderer = std::make_unique<pf::Renderer>(*rt, pf::surfaceRaster(surface, true), *cache);
+    else if (sdl) renderer = std::make_unique<pf::Renderer>(*rt, sdl, *cache);
+    if (!renderer) return;
     box = pf::Letterbox::fit(width, height);
   }
   ~Scene() {
@@ -132,7 +135,7 @@ struct Scene {
 
 void BM_BusyBoardFrame(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0,
-              state.range(3) != 0, state.range(4) != 0);
+              state.range(3) != 0, static_cast<int>(state.range(4)));
   if (!scene.renderer) {
     state.SkipWithError("no renderer (OpenGL offscreen needs Mesa's EGL)");
     return;
@@ -154,9 +157,9 @@ void BM_BusyBoardFrame(benchmark::State& state) {
 
 // Window width, height, whether the effects run (0: the bare board, for comparison), whether
 // every frame is drawn whole (1), or only where it differs from the last (0, as the window
-// does), and the renderer (0: software, 1: OpenGL).
+// does), and what draws (0: the game's rasterizer, 1: OpenGL, 2: SDL's software renderer).
 BENCHMARK(BM_BusyBoardFrame)
-    ->ArgNames({"w", "h", "effects", "redraw", "gl"})
+    ->ArgNames({"w", "h", "effects", "redraw", "with"})
     ->Args({320, 480, 1, 0, 0})
     ->Args({320, 480, 0, 0, 0})
     ->Args({480, 720, 1, 0, 0})
@@ -165,6 +168,8 @@ BENCHMARK(BM_BusyBoardFrame)
     ->Args({480, 720, 1, 0, 1})
     ->Args({480, 720, 0, 0, 1})
     ->Args({480, 720, 1, 1, 1})
+    ->Args({480, 720, 1, 0, 2})
+    ->Args({480, 720, 1, 1, 2})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

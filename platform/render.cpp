@@ -161,15 +161,12 @@ TTF_Font* ImageCache::font(const std::string& file, int pixelSize) {
 // ---------------------------------------------------------------- Renderer
 
 Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache, bool partialOnSoftware)
-    : rt_(rt), sdl_(sdl), cache_(cache), partialOnSoftware_(partialOnSoftware) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(sdl_, &info) == 0) {
-    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    int most = std::min(info.max_texture_width > 0 ? info.max_texture_width : 2048,
-                        info.max_texture_height > 0 ? info.max_texture_height : 2048);
-    pageSize_ = std::clamp(most, kMaxOnPage + 2 * kPad, kPageSize);
-  }
-  if (!software_) {
+    : Renderer(rt, sdlBackend(sdl, partialOnSoftware), cache) {}
+
+Renderer::Renderer(Runtime& rt, std::unique_ptr<Backend> backend, ImageCache& cache)
+    : rt_(rt), backend_(std::move(backend)), cache_(cache) {
+  pageSize_ = std::clamp(backend_->maxTextureSize(), kMaxOnPage + 2 * kPad, kPageSize);
+  if (!backend_->plainShapes()) {
     // A white patch in the first page: shapes and lines then share the images' runs.
     std::vector<Uint32> px(8 * 8, 0xffffffffu);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 8, 8, 32, 8 * 4, SDL_PIXELFORMAT_RGBA32);
@@ -186,27 +183,24 @@ Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache, bool parti
 }
 
 Renderer::~Renderer() {
-  if (frameTex_) SDL_DestroyTexture(frameTex_);
-  for (auto& [k, c] : caches_)
-    if (c.tex) SDL_DestroyTexture(c.tex);
-  for (auto& p : pages_)
-    if (p.tex) SDL_DestroyTexture(p.tex);
-  for (SDL_Texture* t : own_) SDL_DestroyTexture(t);
-  for (auto& [k, t] : texts_)
-    if (t.tex) SDL_DestroyTexture(t.tex);
+  backend_->setTarget(nullptr);
+  backend_->destroy(frameTex_);
+  for (auto& [k, c] : caches_) backend_->destroy(c.tex);
+  for (auto& p : pages_) backend_->destroy(p.tex);
+  for (Texture* t : own_) backend_->destroy(t);
+  for (auto& [k, t] : texts_) backend_->destroy(t.tex);
 }
 
 bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   if (box.scale != box_.scale || box.offsetX != box_.offsetX || box.offsetY != box_.offsetY) dirty_ = true;
   box_ = box;
-  if (SDL_GetRendererOutputSize(sdl_, &outW_, &outH_) != 0) {
+  if (!backend_->outputSize(outW_, outH_)) {
     outW_ = outH_ = 0;
   }
   if (fontsSeen_ != rt_.fontsGeneration()) {
     // A font name now means another file: texts are made again.
     fontsSeen_ = rt_.fontsGeneration();
-    for (auto& [k, t] : texts_)
-      if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : texts_) backend_->destroy(t.tex);
     texts_.clear();
     dirty_ = true;
   }
@@ -252,7 +246,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   dirty_ = false;
   // Frames that change all over one after another (a menu's arrival) go straight to the
   // window: the first of them is kept, in case the next changes little.
-  const bool direct = big && lastBig_ && !software_;
+  const bool direct = big && lastBig_ && backend_->keeping() == Backend::Keeping::Texture;
   present(whole, direct);
   frameKept_ = kept && !direct;
   lastBig_ = big;
@@ -265,8 +259,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
 
   // Clock texts change every second; do not keep every one of them.
   if (texts_.size() > 1500) {
-    for (auto& [k, t] : texts_)
-      if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : texts_) backend_->destroy(t.tex);
     texts_.clear();
     // A new text texture may take the address of a destroyed one: compare nothing with it.
     dirty_ = true;
@@ -275,22 +268,22 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
 }
 
 bool Renderer::keepFrame() {
-  // The software renderer draws on a surface that keeps what was drawn, but it copies a
-  // scaled image as a rectangle whose sampling moves when the copy is clipped, so it draws
-  // frames whole unless asked. Others present a buffer whose contents are gone after
-  // presenting: the frame is drawn into a texture of the window's size.
-  if (software_) return partialOnSoftware_;
+  // A window that keeps what was drawn on it keeps the frame; one whose buffer is gone after
+  // presenting has the frame drawn into a texture of its size.
+  switch (backend_->keeping()) {
+    case Backend::Keeping::Window: return outW_ > 0 && outH_ > 0;
+    case Backend::Keeping::Nothing: return false;
+    case Backend::Keeping::Texture: break;
+  }
   if (outW_ <= 0 || outH_ <= 0) return false;
-  int w = 0, h = 0;
-  if (frameTex_ && (SDL_QueryTexture(frameTex_, nullptr, nullptr, &w, &h) != 0 || w != outW_ || h != outH_)) {
-    SDL_DestroyTexture(frameTex_);
+  if (frameTex_ && (frameTex_->w != outW_ || frameTex_->h != outH_)) {
+    backend_->destroy(frameTex_);
     frameTex_ = nullptr;
     frameKept_ = false;
   }
   if (!frameTex_) {
-    frameTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    frameTex_ = backend_->create(outW_, outH_, true);
     if (!frameTex_) return false;
-    SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);
     frameKept_ = false;
   }
   return true;
@@ -372,23 +365,19 @@ void Renderer::findDamage() {
 }
 
 void Renderer::present(bool whole, bool direct) {
-  SDL_Texture* window = SDL_GetRenderTarget(sdl_);
-  const bool viaTexture = frameTex_ && !software_ && !direct;
-  if (viaTexture) SDL_SetRenderTarget(sdl_, frameTex_);
+  const bool viaTexture = frameTex_ && backend_->keeping() == Backend::Keeping::Texture && !direct;
+  if (viaTexture) backend_->setTarget(frameTex_);
   if (whole) damage_.assign(1, SDL_Rect{0, 0, outW_, outH_});
   redrawn_ = damage_;
   drawCalls_ = 0;
   for (const SDL_Rect& box : damage_) {
-    if (!whole) SDL_RenderSetClipRect(sdl_, &box);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    const SDL_Color black{0, 0, 0, 255};
     if (whole) {
-      SDL_RenderClear(sdl_);
+      backend_->clear(black);
     } else {
-      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(sdl_, &box);
+      backend_->clip(&box);
+      backend_->fill(box, black);
     }
-    // Untextured runs blend by the renderer's own mode.
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     std::size_t t = 0;
     for (const Run& r : runs_) {
       const int* indices = idx_.data() + r.first;
@@ -405,19 +394,17 @@ void Renderer::present(bool whole, bool direct) {
         indices = clipped_.data();
         count = static_cast<int>(clipped_.size());
       }
-      if (r.tex) SDL_SetTextureBlendMode(r.tex, r.blend);
-      SDL_RenderGeometry(sdl_, r.tex, verts_.data(), static_cast<int>(verts_.size()), indices, count);
+      backend_->geometry(r.tex, r.blend, verts_.data(), static_cast<int>(verts_.size()), indices, count);
       ++drawCalls_;
     }
-    for (const Run& r : runs_)
-      if (r.tex && r.blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
   }
-  if (!whole) SDL_RenderSetClipRect(sdl_, nullptr);
+  if (!whole) backend_->clip(nullptr);
   if (viaTexture) {
-    SDL_SetRenderTarget(sdl_, window);
-    SDL_RenderCopy(sdl_, frameTex_, nullptr, nullptr);
+    backend_->setTarget(nullptr);
+    backend_->copy(frameTex_);
     ++drawCalls_;
   }
+  backend_->finish();
 }
 
 SDL_Vertex& Renderer::vertex(float x, float y, SDL_Color c, float u, float v) {
@@ -428,7 +415,7 @@ SDL_Vertex& Renderer::vertex(float x, float y, SDL_Color c, float u, float v) {
   return out;
 }
 
-void Renderer::triangle(SDL_Texture* tex, SDL_BlendMode blend, int a, int b, int c) {
+void Renderer::triangle(Texture* tex, SDL_BlendMode blend, int a, int b, int c) {
   if (runs_.empty() || runs_.back().tex != tex || runs_.back().blend != blend)
     runs_.push_back({tex, blend, static_cast<int>(idx_.size()), 0});
   idx_.push_back(a);
@@ -437,7 +424,7 @@ void Renderer::triangle(SDL_Texture* tex, SDL_BlendMode blend, int a, int b, int
   runs_.back().count += 3;
 }
 
-void Renderer::triangles(SDL_Texture* tex, SDL_BlendMode blend, std::initializer_list<int> idx) {
+void Renderer::triangles(Texture* tex, SDL_BlendMode blend, std::initializer_list<int> idx) {
   const int* p = idx.begin();
   for (std::size_t i = 0; i + 2 < idx.size(); i += 3) triangle(tex, blend, p[i], p[i + 1], p[i + 2]);
 }
@@ -458,7 +445,7 @@ bool Renderer::offscreen(int first, int count, SDL_BlendMode blend) const {
   return left || right || above || below || clear;
 }
 
-void Renderer::quad(SDL_Texture* tex, SDL_BlendMode blend, int first) {
+void Renderer::quad(Texture* tex, SDL_BlendMode blend, int first) {
   // Wholly outside the window, or transparent at every corner: it would change no pixel.
   if (offscreen(first, 4, blend)) {
     verts_.resize(static_cast<std::size_t>(first));
@@ -471,11 +458,8 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
   Slice out;
   if (!s || s->w <= 0 || s->h <= 0) return out;
   if (s->w > kMaxOnPage || s->h > kMaxOnPage) {
-    out.tex = SDL_CreateTextureFromSurface(sdl_, s);
-    if (out.tex) {
-      SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
-      own_.push_back(out.tex);
-    }
+    out.tex = backend_->fromSurface(s);
+    if (out.tex) own_.push_back(out.tex);
     return out;
   }
   const int w = s->w + 2 * kPad, h = s->h + 2 * kPad;
@@ -492,9 +476,8 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
   if (!page || page->y + h > page->h) {
     Page p;
     p.h = std::max(pageHeight, h);
-    p.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize_, p.h);
+    p.tex = backend_->create(pageSize_, p.h, false);
     if (!p.tex) return out;
-    SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
     // What lies between the images is never sampled: their repeated edges come first.
     pages_.push_back(p);
     page = &pages_.back();
@@ -508,7 +491,7 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
     for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y * w + x)] = row[std::clamp(x - kPad, 0, s->w - 1)];
   }
   SDL_Rect r{page->x, page->y, w, h};
-  SDL_UpdateTexture(page->tex, &r, px.data(), w * 4);
+  backend_->update(page->tex, r, px.data(), w * 4);
   const float pw = static_cast<float>(pageSize_), ph = static_cast<float>(page->h);
   out.tex = page->tex;
   out.u0 = static_cast<float>(page->x + kPad) / pw;
@@ -654,22 +637,20 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
     c.refused = true;
     return false;
   }
-  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, bw, bh);
+  Texture* tex = backend_->create(bw, bh, true);
   if (!tex) {
     c.refused = true;
     return false;
   }
-  SDL_Texture* before = SDL_GetRenderTarget(sdl_);
-  if (SDL_SetRenderTarget(sdl_, tex) != 0) {
-    SDL_DestroyTexture(tex);
+  Texture* before = backend_->target();
+  if (!backend_->setTarget(tex)) {
+    backend_->destroy(tex);
     c.refused = true;
     return false;
   }
   // Drawn on transparent black with the plain blend, the texture holds the group's colours
   // multiplied by its coverage.
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-  SDL_RenderClear(sdl_);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  backend_->clear(SDL_Color{0, 0, 0, 0});
   // Drawn at the texture's corner: the vertices move there for the time of drawing (whole
   // pixels, so each lands in the same place within its pixel).
   moved_.clear();
@@ -679,24 +660,23 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
     verts_[i].position.y -= static_cast<float>(by);
   }
   eachRunSince(i0, r0, [&](const Run& r) {
-    if (r.tex) SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(sdl_, r.tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data() + r.first, r.count);
+    backend_->geometry(r.tex, SDL_BLENDMODE_BLEND, verts_.data(), static_cast<int>(verts_.size()), idx_.data() + r.first,
+                   r.count);
   });
+  backend_->finish();
   for (std::size_t i = 0; i < moved_.size(); ++i) verts_[v0 + i].position = moved_[i];
   // Only where the group covers its whole box, so that the texture is opaque, does it go on
   // the frame exactly as the group would (a partly transparent texture would need a blend
   // for premultiplied colours, and a renderer's target can differ in its edge pixels).
-  readback_.resize(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
-  bool opaque = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, readback_.data(), bw * 4) == 0;
+  bool opaque = backend_->read(readback_);
   for (std::size_t i = 0; opaque && i < readback_.size(); ++i) opaque = (readback_[i] >> 24) == 0xff;
-  SDL_SetRenderTarget(sdl_, before);
+  backend_->setTarget(before);
   if (!opaque) {
-    SDL_DestroyTexture(tex);
+    backend_->destroy(tex);
     c.refused = true;
     return false;
   }
   const SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  SDL_SetTextureBlendMode(tex, blend);
   c.tex = tex;
   c.blend = blend;
   c.texHash = c.hash;
@@ -712,7 +692,7 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
 
 void Renderer::dropCache(Cache& c) {
   if (!c.tex) return;
-  SDL_DestroyTexture(c.tex);
+  backend_->destroy(c.tex);
   c.tex = nullptr;
   --cachesLive_;
   // A new texture may take the destroyed one's address: compare nothing with it.
@@ -755,8 +735,7 @@ Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wr
       s = TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
     }
     if (s) {
-      out.tex = SDL_CreateTextureFromSurface(sdl_, s);
-      if (out.tex) SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
+      out.tex = backend_->fromSurface(s);
       out.w = s->w;
       out.h = s->h;
       SDL_FreeSurface(s);
@@ -920,10 +899,7 @@ SDL_BlendMode Renderer::particleBlend(int mode) {
           SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE,
                                      SDL_BLENDOPERATION_ADD);
-      SDL_Texture* probe = pages_.empty() ? nullptr : pages_.front().tex;
-      bool ok = probe && SDL_SetTextureBlendMode(probe, screen) == 0;
-      if (probe) SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_BLEND);
-      screenBlend_ = ok ? screen : SDL_BLENDMODE_ADD;
+      screenBlend_ = backend_->supports(screen) ? screen : SDL_BLENDMODE_ADD;
     }
     return *screenBlend_;
   }

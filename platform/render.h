@@ -12,8 +12,8 @@
 // are compared with the last frame's, and the boxes of those that changed (where they were
 // and where they are) are cleared and drawn over, clipped to those boxes, with the
 // triangles that reach into them. The frame is kept between frames in a texture of the
-// window's size that is then copied to the window. (The software renderer draws frames
-// whole: see the constructor.)
+// window's size that is then copied to the window, where the window does not keep it itself.
+// (SDL's software renderer draws frames whole: see the constructor.)
 //
 // A group whose gathered geometry has stayed the same for a while and covers its box (the
 // backdrop under a level or a menu) is drawn once into a texture of that box and from then
@@ -33,6 +33,7 @@
 
 #include <SDL_render.h>
 
+#include "platform/backend.h"
 #include "platform/display.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -81,9 +82,11 @@ class ImageCache {
 
 class Renderer {
  public:
-  // On the software renderer frames are drawn whole unless `partialOnSoftware` (right only
-  // where nothing drawn is an image copied at another size: shapes, or images at their size).
+  // Draws with SDL's renderer: on its software renderer frames are drawn whole unless
+  // `partialOnSoftware` (right only where nothing drawn is an image copied at another size:
+  // shapes, or images at their size).
   Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache, bool partialOnSoftware = false);
+  Renderer(Runtime& rt, std::unique_ptr<Backend> backend, ImageCache& cache);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -99,20 +102,20 @@ class Renderer {
   // The boxes the last drawn frame drew again (one box over the whole window when it drew
   // all of it), in window pixels.
   const std::vector<SDL_Rect>& redrawn() const { return redrawn_; }
-  SDL_Renderer* sdl() const { return sdl_; }
+  Backend& backend() const { return *backend_; }
 
  private:
   // Where an image sits: its texture and its corners in texture coordinates.
   struct Slice {
-    SDL_Texture* tex = nullptr;
+    Texture* tex = nullptr;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   };
   struct TextTexture {
-    SDL_Texture* tex = nullptr;
+    Texture* tex = nullptr;
     int w = 0, h = 0;
   };
   struct Run {
-    SDL_Texture* tex;
+    Texture* tex;
     SDL_BlendMode blend;
     int first, count;
     bool operator==(const Run&) const = default;
@@ -121,12 +124,12 @@ class Renderer {
   // whole window pixels.
   struct Tri {
     int first;
-    SDL_Texture* tex;
+    Texture* tex;
     SDL_BlendMode blend;
     int x0, y0, x1, y1;
   };
   struct Page {
-    SDL_Texture* tex = nullptr;
+    Texture* tex = nullptr;
     int h = 0;                    // its height (its width is the page size)
     int x = 0, y = 0, shelf = 0;  // the packing cursor and the current shelf's height
   };
@@ -158,7 +161,7 @@ class Renderer {
     std::weak_ptr<DisplayObject> owner;  // the group (its address alone may be reused)
     std::uint64_t hash = 0;              // of the group's geometry last frame
     int steady = 0;                      // frames the geometry has stayed the same
-    SDL_Texture* tex = nullptr;
+    Texture* tex = nullptr;
     std::uint64_t texHash = 0;  // the geometry the texture holds
     int texX = 0, texY = 0, texW = 0, texH = 0;  // where it goes on the window
     int outW = 0, outH = 0;                      // the window it was made for
@@ -192,24 +195,22 @@ class Renderer {
   // Gathering: vertices are added, then the triangles that use them (indices from `base`).
   int base() const { return static_cast<int>(verts_.size()); }
   SDL_Vertex& vertex(float x, float y, SDL_Color c, float u = 0, float v = 0);
-  void triangles(SDL_Texture* tex, SDL_BlendMode blend, std::initializer_list<int> idx);
-  void triangle(SDL_Texture* tex, SDL_BlendMode blend, int a, int b, int c);
+  void triangles(Texture* tex, SDL_BlendMode blend, std::initializer_list<int> idx);
+  void triangle(Texture* tex, SDL_BlendMode blend, int a, int b, int c);
   // A textured quad from four vertices just added; dropped when it changes no pixel.
-  void quad(SDL_Texture* tex, SDL_BlendMode blend, int first);
+  void quad(Texture* tex, SDL_BlendMode blend, int first);
   void plain(int a, int b, int c) { triangle(white_.tex, SDL_BLENDMODE_BLEND, a, b, c); }
   bool offscreen(int first, int count, SDL_BlendMode blend) const;
   SDL_BlendMode particleBlend(int mode);
 
   Runtime& rt_;
-  SDL_Renderer* sdl_;
+  std::unique_ptr<Backend> backend_;
   ImageCache& cache_;
   Letterbox box_;
   int outW_ = 0, outH_ = 0;
-  bool software_ = false;
-  bool partialOnSoftware_ = false;
   int pageSize_ = 1024;
   std::vector<Page> pages_;
-  std::vector<SDL_Texture*> own_;  // images too large for a page
+  std::vector<Texture*> own_;  // images too large for a page
   Slice white_;                    // texture coordinates of a white patch (no texture on software)
   std::map<std::string, Slice, std::less<>> images_[2][2];  // [base dir][@2x]
   std::map<TextKey, TextTexture, TextLess> texts_;
@@ -222,7 +223,7 @@ class Renderer {
   std::vector<Tri> tris_, lastTris_;
   std::vector<SDL_Rect> damage_, redrawn_;
   std::vector<int> clipped_;           // the indices of one run that reach into a box
-  SDL_Texture* frameTex_ = nullptr;    // the kept frame, where the window's buffer does not keep it
+  Texture* frameTex_ = nullptr;    // the kept frame, where the window's buffer does not keep it
   bool frameKept_ = false;             // the target holds the last frame drawn
   bool lastBig_ = false;               // the last frame changed over half the window or more
   int keptW_ = 0, keptH_ = 0;          // ... at this size

@@ -55,6 +55,16 @@ struct Runtime::Window {
 
 namespace {
 
+// Whether the machine has a graphics device to draw with. Without one OpenGL is itself a
+// software rasterizer (with a compiler and a thread a core, some 80 MB and a tenth of a second
+// to start), and the game's own rasterizer draws its frames sooner and lighter.
+bool hasGraphicsDevice() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
 std::uint64_t entropyseed() {
   std::random_device device;
   return (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -97,11 +107,20 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     window_ = std::make_unique<Window>();
     window_->window = SDL_CreateWindow("Pirrowen 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.windowWidth,
                                        opts_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    std::unique_ptr<Backend> backend;
     if (window_->window) {
-      window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-      if (!window_->sdl) window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_SOFTWARE);
+      // SDL's renderer where a graphics device draws or one was asked for by SDL_RENDER_DRIVER;
+      // otherwise the game's own rasterizer on the window's surface.
+      const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+      if (!(asked && *asked) && !hasGraphicsDevice()) backend = windowRaster(window_->window, opts_.antialias);
+      if (!backend) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, opts_.antialias ? "linear" : "nearest");
+        window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!window_->sdl) window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_SOFTWARE);
+        backend = sdlBackend(window_->sdl);
+      }
     }
-    if (!window_->window || !window_->sdl) {
+    if (!window_->window || !backend) {
       nowindow = std::string("cannot open a window (") + SDL_GetError() + ")";
       if (window_->sdl) SDL_DestroyRenderer(window_->sdl);
       if (window_->window) SDL_DestroyWindow(window_->window);
@@ -113,11 +132,10 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
       std::fprintf(stderr, "runtime: %s, running headless\n", nowindow.c_str());
       opts_.headless = true;
     } else {
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, opts_.antialias ? "linear" : "nearest");
       window_->cache = std::make_unique<ImageCache>();
-      window_->renderer = std::make_unique<Renderer>(*this, window_->sdl, *window_->cache);
+      window_->renderer = std::make_unique<Renderer>(*this, std::move(backend), *window_->cache);
       int w = 0, h = 0;
-      SDL_GetRendererOutputSize(window_->sdl, &w, &h);
+      window_->renderer->backend().outputSize(w, h);
       contentScale_ = Letterbox::fit(w, h).scale;
     }
   }
@@ -545,19 +563,22 @@ void Runtime::bury(std::shared_ptr<DisplayObject> obj) { graveyard_.push_back(st
 void Runtime::draw() {
   if (!window_) return;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(window_->sdl, &w, &h);
+  Renderer& r = *window_->renderer;
+  r.backend().outputSize(w, h);
   Letterbox box = Letterbox::fit(w, h);
   contentScale_ = box.scale;
   // A frame the same as the one on screen is not drawn again.
-  if (window_->renderer->draw(*stage_, box)) SDL_RenderPresent(window_->sdl);
+  if (r.draw(*stage_, box)) r.backend().present(r.redrawn());
 }
+
+int Runtime::drawCalls() const { return window_ ? window_->renderer->drawCalls() : 0; }
 
 void Runtime::pumpWindowEvents() {
   SDL_Event e;
   int ww = 1, wh = 1, rw = 1, rh = 1;
   if (window_) {
     SDL_GetWindowSize(window_->window, &ww, &wh);
-    SDL_GetRendererOutputSize(window_->sdl, &rw, &rh);
+    window_->renderer->backend().outputSize(rw, rh);
   }
   auto toContent = [&](int px, int py) {
     Letterbox box = Letterbox::fit(rw, rh);
@@ -626,22 +647,20 @@ void Runtime::runWindow() {
 bool Runtime::screenshot(const std::string& path, int width, int height) {
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surf) return false;
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
-  if (!sdl) {
+  std::unique_ptr<Backend> backend = surfaceRaster(surf, opts_.antialias);
+  if (!backend) {
     SDL_FreeSurface(surf);
     return false;
   }
   bool ok = false;
   {
     ImageCache cache;
-    Renderer r(*this, sdl, cache);
+    Renderer r(*this, std::move(backend), cache);
     float keep = contentScale_;
     r.draw(*stage_, Letterbox::fit(width, height));
     contentScale_ = keep;
-    SDL_RenderPresent(sdl);
     ok = IMG_SavePNG(surf, path.c_str()) == 0;
   }
-  SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surf);
   return ok;
 }

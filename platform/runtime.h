@@ -164,6 +164,8 @@ class Runtime {
   std::string resolvePath(const std::string& path, BaseDir dir) const;
   // Content units to window pixels (2 or more picks "@2x" images).
   float contentScale() const { return contentScale_; }
+  // Draw calls the window's last drawn frame made (0 without a window).
+  int drawCalls() const;
 
   // --- services ---
   Audio& audio();

@@ -4,7 +4,9 @@
 //
 // It wraps SDL_RenderGeometry (draw calls, and the area their triangles cover inside the
 // clip), SDL_RenderCopy (the kept frame copied to the window), SDL_RenderPresent
-// (drawn frames), SDL_Delay (the loop's wait, which closes each frame's work) and the C
+// (drawn frames), SDL_UpdateWindowSurfaceRects (frames the game's own rasterizer drew on the
+// window's surface: their area is that of the boxes drawn again, and their draw calls are
+// what the program's `bench_draw_calls`, when it exports one, says), SDL_Delay (the loop's wait, which closes each frame's work) and the C
 // allocator (allocations made on the loop's thread). After PROBE_WARMUP seconds from the
 // first frame it counts for PROBE_SECONDS seconds, writes one line of JSON to PROBE_OUT (or
 // standard error) and ends the process. With PROBE_MODE=first it ends at the first frame
@@ -268,14 +270,9 @@ int SDL_RenderCopy(void* renderer, void* texture, const Rect* src, const Rect* d
   return real(renderer, texture, src, dst);
 }
 
-void SDL_RenderPresent(void* renderer) {
-  static auto real = next<void (*)(void*)>("SDL_RenderPresent");
-  static auto size = next<int (*)(void*, int*, int*)>("SDL_GetRendererOutputSize");
-  if (phase == Phase::Counting) ++presents;
-  if (size) size(renderer, &outW, &outH);
-  real(renderer);
-  // Start-up: the time from launch (PROBE_T0, seconds of the real clock) to the first frame
-  // that drew something.
+// Start-up: the time from launch (PROBE_T0, seconds of the real clock) to the first frame
+// that drew something.
+void firstFrameShown() {
   static const char* mode = std::getenv("PROBE_MODE");
   if (mode && std::string_view(mode) == "first" && everDrawn) {
     timespec ts;
@@ -288,6 +285,31 @@ void SDL_RenderPresent(void* renderer) {
     if (out != stderr) std::fclose(out);
     _exit(0);
   }
+}
+
+void SDL_RenderPresent(void* renderer) {
+  static auto real = next<void (*)(void*)>("SDL_RenderPresent");
+  static auto size = next<int (*)(void*, int*, int*)>("SDL_GetRendererOutputSize");
+  if (phase == Phase::Counting) ++presents;
+  if (size) size(renderer, &outW, &outH);
+  real(renderer);
+  firstFrameShown();
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const Rect* rects, int n) {
+  static auto real = next<int (*)(void*, const Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+  static auto size = next<void (*)(void*, int*, int*)>("SDL_GetWindowSizeInPixels");
+  static auto drawCalls = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "bench_draw_calls"));
+  if (size) size(window, &outW, &outH);
+  if (n > 0) everDrawn = true;
+  if (phase == Phase::Counting && n > 0) {
+    ++presents;
+    for (int i = 0; i < n; ++i) area += static_cast<double>(rects[i].w) * rects[i].h;
+    if (drawCalls) calls += drawCalls();
+  }
+  int r = real(window, rects, n);
+  firstFrameShown();
+  return r;
 }
 
 void SDL_Delay(unsigned ms) {

@@ -14,6 +14,13 @@
 #include "app/game.h"
 #include "platform/runtime.h"
 
+namespace {
+pf::Runtime* running = nullptr;
+}
+
+// For the frame probe: the draw calls of the frame just drawn (exported from the program).
+extern "C" __attribute__((visibility("default"))) int bench_draw_calls() { return running ? running->drawCalls() : 0; }
+
 int main(int argc, char** argv) {
   std::string scene = argc > 1 ? argv[1] : "level";
   pf::RuntimeOptions opts = game::defaultOptions(false);
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     pf::Runtime rt(opts);
+    running = &rt;
     game::Game g(rt);
     g.start();
     // The main menu is up once the splash has gone (5 s). The level is reached as a player
@@ -71,6 +79,7 @@ int main(int argc, char** argv) {
     } else {
       rt.runWindow();
     }
+    running = nullptr;
   }
   std::error_code ec;
   std::filesystem::remove_all(docs, ec);

@@ -20,8 +20,11 @@
 
 namespace {
 
-// A renderer drawing a runtime's stage: SDL's software renderer on a surface (drawing only
-// what changed, as it is asked to here), or the OpenGL renderer on an offscreen window.
+// What a frame is drawn with: SDL's software renderer on a surface (drawing only what
+// changed, as it is asked to here), the game's own rasterizer on a surface, or the OpenGL
+// renderer on an offscreen window.
+enum class Kind { SdlSoftware, Raster, Gl };
+
 struct Target {
   SDL_Surface* surface = nullptr;
   SDL_Window* window = nullptr;
@@ -33,8 +36,8 @@ struct Target {
   bool drew = false;  // what the last compared frame drew
   long area = 0;
 
-  Target(pf::Runtime& rt, int width, int height, bool gl = false) : box(pf::Letterbox::fit(width, height)), w(width), h(height) {
-    if (gl) {
+  Target(pf::Runtime& rt, int width, int height, Kind kind) : box(pf::Letterbox::fit(width, height)), w(width), h(height) {
+    if (kind == Kind::Gl) {
       window = SDL_CreateWindow("frames", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
       if (window) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
       SDL_RendererInfo info;
@@ -43,10 +46,12 @@ struct Target {
         sdl = nullptr;
       }
     } else {
-      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-      sdl = SDL_CreateSoftwareRenderer(surface);
+      // The rasterizer draws on what a window's surface is on X: 32-bit XRGB, without alpha.
+      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kind == Kind::Raster ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_RGBA32);
+      if (kind == Kind::SdlSoftware) sdl = SDL_CreateSoftwareRenderer(surface);
     }
-    if (sdl) renderer = std::make_unique<pf::Renderer>(rt, sdl, cache, true);
+    if (kind == Kind::Raster) renderer = std::make_unique<pf::Renderer>(rt, pf::surfaceRaster(surface, true), cache);
+    else if (sdl) renderer = std::make_unique<pf::Renderer>(rt, sdl, cache, true);
   }
   ~Target() {
     renderer.reset();
@@ -56,8 +61,8 @@ struct Target {
   }
   bool draw(pf::Runtime& rt) { return renderer->draw(rt.stage(), box); }
   std::vector<Uint32> pixels() const {
-    std::vector<Uint32> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
+    std::vector<Uint32> out;
+    renderer->backend().read(out);
     return out;
   }
   long redrawnArea() const {
@@ -91,9 +96,11 @@ struct Small {
   }()};
 };
 
-TEST(PartialRedraw, OnlyTheBoxesOfWhatChangedAreDrawnAgain) {
+class EachSurface : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(EachSurface, OnlyTheBoxesOfWhatChangedAreDrawnAgain) {
   Small s;
-  Target t(s.rt, 320, 480);
+  Target t(s.rt, 320, 480, GetParam());
   pf::Rect& ground = s.rt.stage().add<pf::Rect>(320, 480);
   ground.x = 160;
   ground.y = 240;
@@ -136,6 +143,9 @@ TEST(PartialRedraw, OnlyTheBoxesOfWhatChangedAreDrawnAgain) {
   EXPECT_EQ(t.redrawnArea(), 320L * 480);
 }
 
+INSTANTIATE_TEST_SUITE_P(PartialRedraw, EachSurface, ::testing::Values(Kind::SdlSoftware, Kind::Raster),
+                         [](const auto& info) { return info.param == Kind::Raster ? "Raster" : "SdlSoftware"; });
+
 // A game played through a level on the real art at the window's usual size: every frame drawn
 // only where it changed matches the same frame drawn whole.
 // The window's own renderer is OpenGL; offscreen, it needs no display (Mesa draws it).
@@ -146,11 +156,13 @@ struct OffscreenVideo {
   }
 };
 
-TEST(PartialRedraw, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
+class EachWindow : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(EachWindow, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
   testing_support::GameWorld world;
   OffscreenVideo video;
   if (!video.ok) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
-  Target t(*world.rt, 480, 720, true);
+  Target t(*world.rt, 480, 720, GetParam());
   if (!t.renderer) GTEST_SKIP() << "no OpenGL renderer offscreen: " << SDL_GetError();
   game::Level& level = world.game->level();
   level.jumpstart("3", 1);
@@ -206,5 +218,48 @@ TEST(PartialRedraw, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
   }
   EXPECT_GT(compared, 50) << "frames drawn in part";
 }
+
+// The game's own rasterizer draws a level as OpenGL does, to within the rounding of its
+// filtering and of shapes' edges: its still layers (the translucent tiles) from their cached
+// textures too.
+TEST(Raster, ALevelLooksAsOnOpenGl) {
+  testing_support::GameWorld world;
+  OffscreenVideo video;
+  if (!video.ok) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  Target gl(*world.rt, 480, 720, Kind::Gl);
+  if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer offscreen: " << SDL_GetError();
+  Target own(*world.rt, 480, 720, Kind::Raster);
+  world.game->level().jumpstart("3", 1);
+  for (int i = 0; i < 60 * 3; ++i) world.rt->step();
+  world.rt->injectTouch(pf::TouchPhase::Began, 160, 425);
+  world.rt->step();
+  world.rt->injectTouch(pf::TouchPhase::Ended, 160, 425);
+  for (int i = 0; i < 60 * 2; ++i) {
+    world.rt->step();
+    gl.draw(*world.rt);
+    own.draw(*world.rt);
+  }
+  gl.renderer->invalidate();
+  own.renderer->invalidate();
+  ASSERT_TRUE(gl.draw(*world.rt));
+  ASSERT_TRUE(own.draw(*world.rt));
+  const std::vector<Uint32> a = gl.pixels(), b = own.pixels();
+  ASSERT_EQ(a.size(), b.size());
+  long long total = 0;
+  long far = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int c = 0; c < 24; c += 8) {
+      const int d = std::abs(static_cast<int>((a[i] >> c) & 255) - static_cast<int>((b[i] >> c) & 255));
+      total += d;
+      far += d > 64;
+    }
+  EXPECT_LT(static_cast<double>(total) / static_cast<double>(a.size() * 3), 2.0);
+  EXPECT_LT(far, static_cast<long>(a.size() / 200)) << "under half a percent of pixels differ much";
+}
+
+// The window's two renderers: OpenGL where a graphics device draws, the game's own elsewhere.
+INSTANTIATE_TEST_SUITE_P(PartialRedraw, EachWindow, ::testing::Values(Kind::Gl, Kind::Raster),
+                         [](const auto& info) { return info.param == Kind::Raster ? "Raster" : "OpenGL"; });
 
 }  // namespace

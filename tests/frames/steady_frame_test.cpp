@@ -52,19 +52,18 @@ namespace {
 
 using testing_support::GameWorld;
 
-// The game's frames drawn into an offscreen window of 480 by 720 on SDL's software renderer.
+// The game's frames drawn on a surface of 480 by 720 by the game's own rasterizer, as on a
+// window where no graphics device draws.
 struct Screen {
   GameWorld world;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 720, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 720, 32, SDL_PIXELFORMAT_XRGB8888);
   pf::ImageCache cache;
-  std::unique_ptr<pf::Renderer> renderer = std::make_unique<pf::Renderer>(*world.rt, sdl, cache);
+  std::unique_ptr<pf::Renderer> renderer = std::make_unique<pf::Renderer>(*world.rt, pf::surfaceRaster(surface, true), cache);
   pf::Letterbox box = pf::Letterbox::fit(480, 720);
   int drawn = 0;
 
   ~Screen() {
     renderer.reset();
-    SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
   }
   void frames(int n) {
@@ -120,7 +119,8 @@ TEST(SteadyFrame, ABoardWithNothingMovingIsDrawnOnce) {
   EXPECT_LE(moving, 30);
 }
 
-// A small tree of our own: what is drawn, and when.
+// A small tree of our own: what is drawn, and when; on SDL's software renderer, or by the
+// game's own rasterizer on what a window's surface is on X (32-bit XRGB, without alpha).
 struct Scene {
   testing_support::TempDir docs{"docs"};
   pf::Runtime rt{[this] {
@@ -128,20 +128,32 @@ struct Scene {
     o.documentsDir = docs.path();
     return o;
   }()};
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
   pf::ImageCache cache;
-  std::unique_ptr<pf::Renderer> renderer = std::make_unique<pf::Renderer>(rt, sdl, cache);
+  std::unique_ptr<pf::Renderer> renderer;
   pf::Letterbox box = pf::Letterbox::fit(320, 480);
+  std::vector<Uint32> read;
 
+  explicit Scene(bool raster = false) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, raster ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_RGBA32);
+    if (raster) {
+      renderer = std::make_unique<pf::Renderer>(rt, pf::surfaceRaster(surface, true), cache);
+    } else {
+      sdl = SDL_CreateSoftwareRenderer(surface);
+      renderer = std::make_unique<pf::Renderer>(rt, sdl, cache);
+    }
+  }
   ~Scene() {
     renderer.reset();
-    SDL_DestroyRenderer(sdl);
+    if (sdl) SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
   }
   bool draw() { return renderer->draw(rt.stage(), box); }
-  Uint32 pixel(int x, int y) const {
-    return *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4);
+  // RGBA32.
+  Uint32 pixel(int x, int y) {
+    renderer->backend().read(read);
+    return read[static_cast<std::size_t>(y * 320 + x)];
   }
 };
 
@@ -206,7 +218,7 @@ struct StillScene : Scene {
   pf::Rect& ground = back.add<pf::Rect>(320, 480);
   std::vector<pf::Rect*> tiles;
   pf::Rect& spinner = rt.stage().add<pf::Rect>(10, 10);
-  StillScene() {
+  explicit StillScene(bool raster) : Scene(raster) {
     ground.x = 160;
     ground.y = 240;
     ground.setFillColor(0.2f, 0.2f, 0.6f);
@@ -231,8 +243,10 @@ struct StillScene : Scene {
   }
 };
 
-TEST(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
-  StillScene s;
+class CachedGroup : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
+  StillScene s(GetParam());
   EXPECT_EQ(s.frames(5), 0) << "not still for long enough yet";
   const Uint32 before = s.pixel(20, 100), ground = s.pixel(160, 300);
   EXPECT_EQ(s.frames(60), 1);
@@ -270,12 +284,15 @@ TEST(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
   EXPECT_EQ(s.pixel(110, 112), was);
 }
 
-TEST(CachedGroup, AGroupThatDoesNotCoverItsBoxIsDrawnAsItIs) {
-  StillScene s;
+TEST_P(CachedGroup, AGroupThatDoesNotCoverItsBoxIsDrawnAsItIs) {
+  StillScene s(GetParam());
   s.ground.removeSelf();  // the tiles alone leave gaps in their box
   s.frames(60);
   EXPECT_EQ(s.renderer->cachedGroups(), 0);
   EXPECT_EQ(s.pixel(20, 100) & 0x00ffffffu, 0x0000ffffu) << "the tile still shows, yellow";
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, CachedGroup, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Raster" : "SdlSoftware"; });
 
 }  // namespace

@@ -67,6 +67,28 @@ struct Pixels {
   const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4; }
 };
 
+// How far two pictures of w by h lie apart: the mean difference of a colour channel, and the
+// number of channels that differ by over a quarter of their range. a(x, y, c) and b(x, y, c)
+// give channel c (red, green, blue) of a pixel.
+struct Difference {
+  double mean = 0;
+  int far = 0;
+};
+template <class A, class B>
+Difference differ(int w, int h, A a, B b) {
+  long long total = 0;
+  Difference out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int d = std::abs(static_cast<int>(a(x, y, c)) - static_cast<int>(b(x, y, c)));
+        total += d;
+        out.far += d > 64;
+      }
+  out.mean = static_cast<double>(total) / (static_cast<double>(w) * h * 3);
+  return out;
+}
+
 // Draws the test scene headless into a PNG in `res`; gives its path, or "" when it fails.
 std::string drawScene(const TempDir& res) {
   writeSceneImages(res);
@@ -90,18 +112,53 @@ TEST(Render, FixedSceneMatchesTheReference) {
   ASSERT_NE(want.s, nullptr) << "missing reference " << ref;
   ASSERT_EQ(got.s->w, want.s->w);
   ASSERT_EQ(got.s->h, want.s->h);
-  long long total = 0;
-  int far = 0;
-  for (int y = 0; y < got.s->h; ++y)
-    for (int x = 0; x < got.s->w; ++x)
-      for (int c = 0; c < 3; ++c) {
-        int d = std::abs(got.at(x, y)[c] - want.at(x, y)[c]);
-        total += d;
-        if (d > 64) ++far;
-      }
-  double mean = static_cast<double>(total) / (got.s->w * got.s->h * 3);
-  EXPECT_LT(mean, 1.5);
-  EXPECT_LT(far, got.s->w * got.s->h / 200);  // under half a percent of pixels differ much
+  const Difference d = differ(
+      got.s->w, got.s->h, [&](int x, int y, int c) { return got.at(x, y)[c]; }, [&](int x, int y, int c) { return want.at(x, y)[c]; });
+  EXPECT_LT(d.mean, 1.5);
+  EXPECT_LT(d.far, got.s->w * got.s->h / 200);  // under half a percent of pixels differ much
+}
+
+// The screenshot (the game's own rasterizer) and OpenGL, the window's renderer where a
+// graphics device draws, show the scene alike: its gradients, strokes, rounded corners, line,
+// text and a turned, scaled image.
+TEST(Render, SceneLooksAsOnOpenGl) {
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
+  TempDir res("res");
+  std::string out = drawScene(res);
+  ASSERT_FALSE(out.empty());
+  Pixels own(out);
+  ASSERT_NE(own.s, nullptr);
+
+  struct Offscreen {
+    bool ok = SDL_VideoInit("offscreen") == 0;
+    SDL_Window* window = ok ? SDL_CreateWindow("scene", 0, 0, 320, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL) : nullptr;
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    ~Offscreen() {
+      if (sdl) SDL_DestroyRenderer(sdl);
+      if (window) SDL_DestroyWindow(window);
+      if (ok) SDL_VideoQuit();
+    }
+  } gl;
+  SDL_RendererInfo info;
+  if (!gl.sdl || SDL_GetRendererInfo(gl.sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    GTEST_SKIP() << "no OpenGL renderer offscreen: " << SDL_GetError();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  Headless rt(res.path());
+  rt->registerFont("Rockwell", kFont);
+  pf::buildTestScene(rt->stage());
+  std::vector<Uint32> want;
+  {
+    pf::ImageCache cache;
+    pf::Renderer r(*rt.rt, gl.sdl, cache);
+    ASSERT_TRUE(r.draw(rt->stage(), pf::Letterbox::fit(320, 480)));
+    ASSERT_TRUE(r.backend().read(want));
+  }
+  ASSERT_EQ(want.size(), 320u * 480u);
+  const Difference d = differ(
+      320, 480, [&](int x, int y, int c) { return own.at(x, y)[c]; },
+      [&](int x, int y, int c) { return (want[static_cast<std::size_t>(y * 320 + x)] >> (8 * c)) & 255; });
+  EXPECT_LT(d.mean, 0.5);
+  EXPECT_LT(d.far, 320 * 480 / 1000) << "under a thousandth of the pixels differ much";
 }
 
 TEST(Render, SceneActuallyDrawsEachPiece) {
