@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -134,8 +134,8 @@ struct RasterTexture : Texture {
   Picture pic;
 };
 
-// Threads that each draw a band of a frame's rows, kept for the next frame. The thread that
-// asks draws the first band itself.
+// Threads that draw bands of a frame's rows, kept for the next frame; the thread that asks
+// draws with them.
 class Bands {
  public:
   explicit Bands(int helpers) {
@@ -150,11 +150,13 @@ class Bands {
     for (std::thread& t : threads_) t.join();
   }
   int count() const { return static_cast<int>(threads_.size()) + 1; }
-  // job(band) for every band, all done on return.
-  void run(const std::function<void(int)>& job) {
+  // job(thread) on every thread (0: the one asking), all done on return.
+  template <class F>
+  void run(F& job) {
     {
       std::lock_guard<std::mutex> lock(m_);
       job_ = &job;
+      call_ = [](void* j, int thread) { (*static_cast<F*>(j))(thread); };
       pending_ = static_cast<int>(threads_.size());
       ++round_;
     }
@@ -166,18 +168,20 @@ class Bands {
   }
 
  private:
-  void work(int band) {
+  void work(int thread) {
     std::uint64_t seen = 0;
     for (;;) {
-      const std::function<void(int)>* job = nullptr;
+      void* job = nullptr;
+      void (*call)(void*, int) = nullptr;
       {
         std::unique_lock<std::mutex> lock(m_);
         go_.wait(lock, [&] { return quit_ || round_ != seen; });
         if (quit_) return;
         seen = round_;
         job = job_;
+        call = call_;
       }
-      (*job)(band);
+      call(job, thread);
       std::lock_guard<std::mutex> lock(m_);
       if (--pending_ == 0) done_.notify_one();
     }
@@ -186,7 +190,8 @@ class Bands {
   std::vector<std::thread> threads_;
   std::mutex m_;
   std::condition_variable go_, done_;
-  const std::function<void(int)>* job_ = nullptr;
+  void* job_ = nullptr;  // what every thread runs this round, and how
+  void (*call_)(void*, int) = nullptr;
   std::uint64_t round_ = 0;
   int pending_ = 0;
   bool quit_ = false;
@@ -199,7 +204,6 @@ class RasterBackend : public Backend {
     raster_.smooth(smooth);
     pictures_.smooth(smooth);
   }
-  ~RasterBackend() override { cmds_.clear(); }
 
   Texture* create(int w, int h, bool) override {
     if (w <= 0 || h <= 0) return nullptr;
@@ -304,7 +308,9 @@ class RasterBackend : public Backend {
         for (int y = r.y; y < r.y + r.h; ++y) rowWork_[static_cast<std::size_t>(y) + 1] += r.w;
       }
       for (int y = 0; y < c.h; ++y) rowWork_[static_cast<std::size_t>(y) + 1] += rowWork_[static_cast<std::size_t>(y)];
-      const int n = bands_->count();
+      // More bands than threads, taken in turn by whichever thread is free: where the work
+      // lies thick (a burst over a few rows) no thread is left drawing alone.
+      const int n = bands_->count() * kBandsAThread;
       cuts_.assign(static_cast<std::size_t>(n) + 1, c.h);
       cuts_[0] = 0;
       for (int b = 1, y = 0; b < n; ++b) {
@@ -312,10 +318,14 @@ class RasterBackend : public Backend {
         while (y < c.h && rowWork_[static_cast<std::size_t>(y)] < want) ++y;
         cuts_[static_cast<std::size_t>(b)] = y;
       }
-      bands_->run([&](int b) {
-        const int y0 = cuts_[static_cast<std::size_t>(b)], y1 = cuts_[static_cast<std::size_t>(b) + 1];
-        if (y1 > y0) draw(rasters_[static_cast<std::size_t>(b)], c, y0, y1);
-      });
+      std::atomic<int> next{0};
+      auto job = [&](int thread) {
+        for (int b = next++; b < n; b = next++) {
+          const int y0 = cuts_[static_cast<std::size_t>(b)], y1 = cuts_[static_cast<std::size_t>(b) + 1];
+          if (y1 > y0) draw(rasters_[static_cast<std::size_t>(thread)], c, y0, y1);
+        }
+      };
+      bands_->run(job);
     }
     cmds_.clear();
     indices_.clear();
@@ -364,7 +374,8 @@ class RasterBackend : public Backend {
   };
   static constexpr SDL_Rect kAll{0, 0, 1 << 24, 1 << 24};  // no clip: all of the canvas
   static constexpr long kBandArea = 64 * 1024;  // a change this large is drawn in bands at once
-  static constexpr int kMostHelpers = 3;
+  static constexpr int kMostHelpers = 7;
+  static constexpr int kBandsAThread = 4;
 
   // What is drawn on now: the target texture, or the window's surface.
   Canvas canvas() { return target_ ? Raster::canvas(of(target_)) : window_canvas_; }

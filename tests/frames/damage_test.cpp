@@ -8,11 +8,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/game.h"
 #include "level/level.h"
 #include "level/move_finder.h"
+#include "platform/backend.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "support/game_world.h"
@@ -217,6 +219,61 @@ TEST_P(EachWindow, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
     frames(60 * 3, 2, "a move and the board settling");
   }
   EXPECT_GT(compared, 50) << "frames drawn in part";
+}
+
+// On a window's surface: each frame shown where it was drawn, and a window made larger gets a
+// new surface, drawn whole at once.
+TEST(Raster, AWindowsSurfaceIsDrawnAndDrawnWholeAgainWhenResized) {
+  Small s;
+  OffscreenVideo video;
+  if (!video.ok) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("raster", 0, 0, 320, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(window, nullptr);
+  std::unique_ptr<pf::Backend> backend = pf::windowRaster(window, true);
+  if (!backend) {
+    SDL_DestroyWindow(window);
+    GTEST_SKIP() << "the offscreen window's surface is not 32-bit";
+  }
+  {
+    pf::ImageCache cache;
+    pf::Renderer r(s.rt, std::move(backend), cache);
+    pf::Rect& ground = s.rt.stage().add<pf::Rect>(320, 480);
+    ground.x = 160;
+    ground.y = 240;
+    ground.setFillColor(1, 0, 0);
+    pf::Rect& spot = s.rt.stage().add<pf::Rect>(10, 10);
+    spot.x = 50;
+    spot.y = 50;
+    spot.setFillColor(0, 1, 0);
+    auto at = [&](int x, int y) {
+      std::vector<Uint32> px;
+      EXPECT_TRUE(r.backend().read(px));
+      int w = 0, h = 0;
+      r.backend().outputSize(w, h);
+      return px.at(static_cast<std::size_t>(y * w + x)) & 0x00ffffffu;
+    };
+    for (const auto& [w, h, moved] : {std::tuple{320, 480, false}, std::tuple{320, 480, true}, std::tuple{640, 480, false}}) {
+      if (moved) spot.x += 100;
+      if (w != 320) SDL_SetWindowSize(window, w, h);
+      int ow = 0, oh = 0;
+      ASSERT_TRUE(r.backend().outputSize(ow, oh));
+      EXPECT_EQ(ow, w);
+      ASSERT_TRUE(r.draw(s.rt.stage(), pf::Letterbox::fit(ow, oh)));
+      r.backend().present(r.redrawn());
+      const pf::Letterbox box = pf::Letterbox::fit(ow, oh);
+      const int sx = static_cast<int>(box.offsetX + spot.x * box.scale), sy = static_cast<int>(box.offsetY + spot.y * box.scale);
+      EXPECT_EQ(at(sx, sy), 0x0000ff00u) << w << "x" << h << (moved ? ", moved" : "");
+      EXPECT_EQ(at(static_cast<int>(box.offsetX) + 5, 400), 0x000000ffu) << w << "x" << h;
+      long area = 0;
+      for (const SDL_Rect& b : r.redrawn()) area += static_cast<long>(b.w) * b.h;
+      if (moved) {
+        EXPECT_LT(area, 40L * 40) << "only round the spot";
+      } else {
+        EXPECT_EQ(area, static_cast<long>(w) * h) << "drawn whole";
+      }
+    }
+  }
+  SDL_DestroyWindow(window);
 }
 
 // The game's own rasterizer draws a level as OpenGL does, to within the rounding of its
