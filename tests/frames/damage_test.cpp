@@ -96,6 +96,14 @@ struct Small {
     o.documentsDir = docs.path();
     return o;
   }()};
+  // A box of w by h centred at (x, y), in one colour.
+  pf::Rect& rect(float w, float h, float x, float y, float r, float g, float b) {
+    pf::Rect& out = rt.stage().add<pf::Rect>(w, h);
+    out.x = x;
+    out.y = y;
+    out.setFillColor(r, g, b);
+    return out;
+  }
 };
 
 class EachSurface : public ::testing::TestWithParam<Kind> {};
@@ -103,13 +111,8 @@ class EachSurface : public ::testing::TestWithParam<Kind> {};
 TEST_P(EachSurface, OnlyTheBoxesOfWhatChangedAreDrawnAgain) {
   Small s;
   Target t(s.rt, 320, 480, GetParam());
-  pf::Rect& ground = s.rt.stage().add<pf::Rect>(320, 480);
-  ground.x = 160;
-  ground.y = 240;
-  ground.setFillColor(0.1f, 0.3f, 0.2f);
-  pf::Rect& a = s.rt.stage().add<pf::Rect>(20, 20);
-  a.x = 50;
-  a.y = 50;
+  pf::Rect& ground = s.rect(320, 480, 160, 240, 0.1f, 0.3f, 0.2f);
+  pf::Rect& a = s.rect(20, 20, 50, 50, 1, 1, 1);
   pf::Circle& b = s.rt.stage().add<pf::Circle>(10);
   b.x = 250;
   b.y = 400;
@@ -237,14 +240,8 @@ TEST(Raster, AWindowsSurfaceIsDrawnAndDrawnWholeAgainWhenResized) {
   {
     pf::ImageCache cache;
     pf::Renderer r(s.rt, std::move(backend), cache);
-    pf::Rect& ground = s.rt.stage().add<pf::Rect>(320, 480);
-    ground.x = 160;
-    ground.y = 240;
-    ground.setFillColor(1, 0, 0);
-    pf::Rect& spot = s.rt.stage().add<pf::Rect>(10, 10);
-    spot.x = 50;
-    spot.y = 50;
-    spot.setFillColor(0, 1, 0);
+    s.rect(320, 480, 160, 240, 1, 0, 0);
+    pf::Rect& spot = s.rect(10, 10, 50, 50, 0, 1, 0);
     auto at = [&](int x, int y) {
       std::vector<Uint32> px;
       EXPECT_TRUE(r.backend().read(px));
