@@ -112,12 +112,15 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
       // SDL's renderer where a graphics device draws or one was asked for by SDL_RENDER_DRIVER;
       // otherwise the game's own rasterizer on the window's surface.
       const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
-      if (!(asked && *asked) && !hasGraphicsDevice()) backend = windowRaster(window_->window, opts_.antialias);
+      const bool sdlAsked = asked && *asked;
+      if (!sdlAsked && !hasGraphicsDevice()) backend = windowRaster(window_->window, opts_.antialias);
       if (!backend) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, opts_.antialias ? "linear" : "nearest");
         window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!window_->sdl) window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_SOFTWARE);
-        backend = sdlBackend(window_->sdl);
+        // Without a GPU renderer the game's own draws faster than SDL's software one.
+        if (!window_->sdl && !sdlAsked) backend = windowRaster(window_->window, opts_.antialias);
+        if (!backend && !window_->sdl) window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_SOFTWARE);
+        if (!backend) backend = sdlBackend(window_->sdl);
       }
     }
     if (!window_->window || !backend) {
