@@ -10,12 +10,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-// SSE2 lanes where the processor has them; PIRROWEN_RASTER_PLAIN keeps to plain integers (the
-// same bytes, more slowly).
+// SSE2 lanes where the processor has them, and wider steps where it has AVX2 too (asked once).
+// PIRROWEN_RASTER_PLAIN keeps to plain integers, PIRROWEN_RASTER_SSE2 to SSE2: the same bytes,
+// more slowly.
 #if defined(__SSE2__) && !defined(PIRROWEN_RASTER_PLAIN)
 #define PF_RASTER_SSE2 1
 #include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(PIRROWEN_RASTER_SSE2)
+#define PF_RASTER_AVX2 1
+#include <immintrin.h>
 #else
+#define PF_RASTER_AVX2 0
+#endif
+#else
+#define PF_RASTER_AVX2 0
 #define PF_RASTER_SSE2 0
 #endif
 
@@ -454,6 +462,116 @@ int bilinearRun(std::uint32_t* xs, int n, const std::uint32_t* px, int w, std::u
 }
 #endif
 
+#if PF_RASTER_AVX2
+// The same runs four pixels a step (eight for one colour) where the processor has AVX2: each
+// 128-bit half of a register does what the SSE2 steps above do for two pixels.
+#define PF_AVX2 __attribute__((target("avx2")))
+
+inline bool hasAvx2() {
+  static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return yes;
+}
+
+PF_AVX2 inline __m256i div255w(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+PF_AVX2 int solidBlendRunAvx2(std::uint32_t* xs, int n, std::uint32_t colour, const Channels& ch) {
+  const __m256i z = _mm256_setzero_si256();
+  const std::uint32_t sa = (colour >> ch.a) & 255;
+  const __m256i src = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour | ch.amask)), z),
+                                         _mm256_set1_epi16(static_cast<short>(sa)));
+  const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - sa));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i));
+    const __m256i lo = div255w(_mm256_add_epi16(src, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), inv)));
+    const __m256i hi = div255w(_mm256_add_epi16(src, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), inv)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs + i), _mm256_packus_epi16(lo, hi));
+  }
+  _mm256_zeroupper();   // the plain SSE code after it runs at full speed
+  return i + solidBlendRun(xs + i, n - i, colour, ch);
+}
+
+template <int Tint, int O, int A>
+PF_AVX2 int bilinearRunAvx2(std::uint32_t* xs, int n, const std::uint32_t* px, int w, std::uint32_t u,
+                            std::uint32_t du, std::uint32_t v, std::uint32_t dv, std::uint32_t colour,
+                            std::uint32_t amask) {
+  const __m256i tint = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(colour)));
+  const __m256i alphaLanes = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(amask)));
+  const std::uint64_t clear = amask | (static_cast<std::uint64_t>(amask) << 32);
+  const std::size_t pitch = static_cast<std::size_t>(w);
+  // Texel positions of the four pixels of a step, and their steps.
+  __m128i us = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)),
+                             _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(du)), _mm_setr_epi32(0, 1, 2, 3)));
+  __m128i vs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)),
+                             _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(dv)), _mm_setr_epi32(0, 1, 2, 3)));
+  const __m128i du4 = _mm_set1_epi32(static_cast<int>(du * 4)), dv4 = _mm_set1_epi32(static_cast<int>(dv * 4));
+  const __m128i byte = _mm_set1_epi32(255), pitchv = _mm_set1_epi32(w);
+  // Which pixel's two weights each half of a weight register takes: pixels 0 and 2, 1 and 3.
+  const __m256i pick02 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,   //
+                                          8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i pick13 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,   //
+                                          12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  alignas(16) std::uint32_t at[4];
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i fx = _mm_and_si128(_mm_srli_epi32(us, 8), byte), fy = _mm_and_si128(_mm_srli_epi32(vs, 8), byte);
+    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                    _mm_add_epi32(_mm_mullo_epi32(_mm_srli_epi32(vs, 16), pitchv), _mm_srli_epi32(us, 16)));
+    us = _mm_add_epi32(us, du4);
+    vs = _mm_add_epi32(vs, dv4);
+    const std::uint32_t* r[4] = {px + at[0], px + at[1], px + at[2], px + at[3]};
+    const __m128i t0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[0]));
+    const __m128i t1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[1]));
+    const __m128i t2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[2]));
+    const __m128i t3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[3]));
+    const __m128i b0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[0] + pitch));
+    const __m128i b1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[1] + pitch));
+    const __m128i b2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[2] + pitch));
+    const __m128i b3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[3] + pitch));
+    const __m128i top02 = _mm_unpacklo_epi64(t0, t2), top13 = _mm_unpacklo_epi64(t1, t3);
+    const __m128i bot02 = _mm_unpacklo_epi64(b0, b2), bot13 = _mm_unpacklo_epi64(b1, b3);
+    const __m128i any = _mm_or_si128(_mm_or_si128(top02, top13), _mm_or_si128(bot02, bot13));
+    const std::uint64_t anyBits = static_cast<std::uint64_t>(_mm_cvtsi128_si64(any)) |
+                                  static_cast<std::uint64_t>(_mm_extract_epi64(any, 1));
+    if ((anyBits & clear) == 0) continue;   // clear all round
+    // The weights, as bilinear() has them: w11 = (fx * fy + 128) / 256 and the rest from it.
+    const __m128i w11 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(fx, fy), _mm_set1_epi32(128)), 8);
+    const __m128i w01 = _mm_sub_epi32(fx, w11), w10 = _mm_sub_epi32(fy, w11);
+    const __m128i w00 = _mm_sub_epi32(_mm_add_epi32(_mm_set1_epi32(256), w11), _mm_add_epi32(fx, fy));
+    const __m256i wTop = _mm256_broadcastsi128_si256(_mm_or_si128(w00, _mm_slli_epi32(w01, 16)));
+    const __m256i wBot = _mm256_broadcastsi128_si256(_mm_or_si128(w10, _mm_slli_epi32(w11, 16)));
+    const __m256i s02 = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(top02), _mm256_shuffle_epi8(wTop, pick02)),
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(bot02), _mm256_shuffle_epi8(wBot, pick02)));
+    const __m256i s13 = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(top13), _mm256_shuffle_epi8(wTop, pick13)),
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(bot13), _mm256_shuffle_epi8(wBot, pick13)));
+    // Halves: pixels 0, 1 and 2, 3.
+    __m256i s = _mm256_add_epi16(_mm256_unpacklo_epi64(s02, s13), _mm256_unpackhi_epi64(s02, s13));
+    s = _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(128)), 8);
+    if constexpr (Tint != 0) s = div255w(_mm256_mullo_epi16(s, tint));
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, A * 0x55), A * 0x55);
+    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i)));
+    __m256i out;
+    if constexpr (O == 1) {
+      const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+      out = div255w(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(s, alphaLanes), sa), _mm256_mullo_epi16(d, inv)));
+    } else {
+      out = _mm256_add_epi16(_mm256_andnot_si256(alphaLanes, div255w(_mm256_mullo_epi16(s, sa))), d);
+    }
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + i), _mm256_castsi256_si128(bytes));
+  }
+  _mm256_zeroupper();
+  return i + bilinearRun<Tint, O, A>(xs + i, n - i, px, w, u + du * static_cast<std::uint32_t>(i), du,
+                                     v + dv * static_cast<std::uint32_t>(i), dv, colour, amask);
+}
+#undef PF_AVX2
+#endif
+
 // Runs f(y, xl, xr) over the rows of the triangle, xl..xr its covered pixels in the row.
 template <class T, class F>
 inline void eachSpan(const T& t, F&& f) {
@@ -567,7 +685,13 @@ void Raster::spans(const Tri& t, const Picture* tex) {
     if constexpr (S == Src::Solid || S == Src::Gradient) {
       int x = xl;
 #if PF_RASTER_SSE2
-      if constexpr (S == Src::Solid && O == Op::Blend) x += solidBlendRun(row + x, xr - x + 1, t.colour, ch);
+      if constexpr (S == Src::Solid && O == Op::Blend) {
+#if PF_RASTER_AVX2
+        if (hasAvx2()) x += solidBlendRunAvx2(row + x, xr - x + 1, t.colour, ch);
+        else
+#endif
+        x += solidBlendRun(row + x, xr - x + 1, t.colour, ch);
+      }
       if constexpr (S == Src::Solid && O == Op::Add) x += solidAddRun(row + x, xr - x + 1, t.colour, ch);
 #endif
       for (; x <= xr; ++x) pixel(x, Clamped{});
@@ -598,6 +722,16 @@ void Raster::spans(const Tri& t, const Picture* tex) {
           std::uint32_t* xs = row + x;
           const int n = b - x + 1;
           int done = 0;
+#if PF_RASTER_AVX2
+          if (hasAvx2()) {
+            switch (ch.a) {
+              case 0: done = bilinearRunAvx2<Tint, op, 0>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+              case 8: done = bilinearRunAvx2<Tint, op, 1>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+              case 16: done = bilinearRunAvx2<Tint, op, 2>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+              default: done = bilinearRunAvx2<Tint, op, 3>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+            }
+          } else
+#endif
           switch (ch.a) {
             case 0: done = bilinearRun<Tint, op, 0>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
             case 8: done = bilinearRun<Tint, op, 1>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
