@@ -10,8 +10,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
+// SSE2 lanes where the processor has them, and wider steps where it has AVX2 too (asked once).
+// PIRROWEN_RASTER_PLAIN keeps to plain integers, PIRROWEN_RASTER_SSE2 to SSE2: the same bytes,
+// more slowly.
+#if defined(__SSE2__) && !defined(PIRROWEN_RASTER_PLAIN)
+#define PF_RASTER_SSE2 1
 #include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(PIRROWEN_RASTER_SSE2)
+#define PF_RASTER_AVX2 1
+#include <immintrin.h>
+#else
+#define PF_RASTER_AVX2 0
+#endif
+#else
+#define PF_RASTER_AVX2 0
+#define PF_RASTER_SSE2 0
 #endif
 
 namespace pf {
@@ -55,7 +68,7 @@ inline std::uint32_t level(std::int64_t fixed) {
   return static_cast<std::uint32_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
 }
 
-#if defined(__SSE2__)
+#if PF_RASTER_SSE2
 // A pixel's four bytes as 16-bit lanes, and back (saturated to 0..255).
 inline __m128i widen(std::uint32_t p) {
   return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
@@ -70,7 +83,7 @@ inline __m128i div255v(__m128i x) {
 
 // Each byte of t times the same byte of c, over 255.
 inline std::uint32_t modulate(std::uint32_t t, std::uint32_t c) {
-#if defined(__SSE2__)
+#if PF_RASTER_SSE2
   return narrow(div255v(_mm_mullo_epi16(widen(t), widen(c))));
 #else
   const std::uint32_t rb = (t & 255) * (c & 255) | ((((t >> 16) & 255) * ((c >> 16) & 255)) << 16);
@@ -84,7 +97,7 @@ inline std::uint32_t modulate(std::uint32_t t, std::uint32_t c) {
 inline std::uint32_t bilinear(std::uint32_t t00, std::uint32_t t01, std::uint32_t t10, std::uint32_t t11,
                               std::uint32_t fx, std::uint32_t fy) {
   const std::uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
-#if defined(__SSE2__)
+#if PF_RASTER_SSE2
   // Each product is at most 255 * 256 and their sum stays below 65536: 16-bit lanes hold it.
   const __m128i z = _mm_setzero_si128();
   const __m128i top = _mm_unpacklo_epi8(
@@ -300,7 +313,7 @@ inline void put(std::uint32_t& d, std::uint32_t s, const Channels& ch) {
       return;
     }
     std::uint32_t s1 = s | ch.amask, inv = 255 - sa, dd = d;
-#if defined(__SSE2__)
+#if PF_RASTER_SSE2
     d = narrow(div255v(_mm_add_epi16(_mm_mullo_epi16(widen(s1), _mm_set1_epi16(static_cast<short>(sa))),
                                      _mm_mullo_epi16(widen(dd), _mm_set1_epi16(static_cast<short>(inv))))));
 #else
@@ -312,7 +325,7 @@ inline void put(std::uint32_t& d, std::uint32_t s, const Channels& ch) {
     std::uint32_t sa = (s >> ch.a) & 255;
     if (sa == 0) return;
     std::uint32_t dd = d;
-#if defined(__SSE2__)
+#if PF_RASTER_SSE2
     const std::uint32_t sum =
         narrow(_mm_add_epi16(div255v(_mm_mullo_epi16(widen(s), _mm_set1_epi16(static_cast<short>(sa)))), widen(dd)));
     d = (sum & ~ch.amask) | (dd & ch.amask);
@@ -345,6 +358,219 @@ inline void put(std::uint32_t& d, std::uint32_t s, const Channels& ch) {
     d = out;
   }
 }
+
+#if PF_RASTER_SSE2
+// Runs of pixels composed several at a time: two or four pixels of 16-bit lanes a step, each
+// lane by the same formula and rounding as put() and bilinear(), so every pixel comes out as
+// it would one at a time. BLEND's and ADD's formulas need no test for a clear or opaque source:
+// a clear one gives the canvas pixel back exactly (d * 255 / 255), an opaque one the source.
+
+// The alpha lane of each of the two pixels in v, in all four of its lanes (A: the alpha's byte).
+template <int A>
+inline __m128i alphaOf(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, A * 0x55), A * 0x55);
+}
+
+// One colour over xs[0..n), BLEND: its premultiplied value once, the canvas four pixels a step.
+// Returns how many pixels it drew (a multiple of four).
+inline int solidBlendRun(std::uint32_t* xs, int n, std::uint32_t colour, const Channels& ch) {
+  const __m128i z = _mm_setzero_si128();
+  const std::uint32_t sa = (colour >> ch.a) & 255;
+  const __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour | ch.amask)), z),
+                                      _mm_set1_epi16(static_cast<short>(sa)));
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - sa));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i));
+    const __m128i lo = div255v(_mm_add_epi16(src, _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), inv)));
+    const __m128i hi = div255v(_mm_add_epi16(src, _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), inv)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+// The same for ADD: the source times its alpha once (its alpha byte left out: the canvas keeps
+// its own), added to the canvas with saturation.
+inline int solidAddRun(std::uint32_t* xs, int n, std::uint32_t colour, const Channels& ch) {
+  const __m128i z = _mm_setzero_si128();
+  const std::uint32_t sa = (colour >> ch.a) & 255;
+  const __m128i add = div255v(
+      _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), z), _mm_set1_epi16(static_cast<short>(sa))));
+  const __m128i addBytes =
+      _mm_andnot_si128(_mm_set1_epi32(static_cast<int>(ch.amask)), _mm_packus_epi16(add, add));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + i), _mm_adds_epu8(d, addBytes));
+  }
+  return i;
+}
+
+// A picture sampled bilinearly along a run of pixels whose four texels all lie inside it, in
+// one colour (Tint 1) or plain (Tint 0), composed by BLEND or ADD (O), two pixels a step. The
+// texel position of pixel i is (u + i * du, v + i * dv) in 1/65536 of a texel, already less
+// half a texel; within the run it is below 2^31, so 32-bit steps give it exactly.
+// Returns how many pixels it drew (an even number).
+template <int Tint, int O, int A>
+int bilinearRun(std::uint32_t* xs, int n, const std::uint32_t* px, int w, std::uint32_t u, std::uint32_t du,
+                std::uint32_t v, std::uint32_t dv, std::uint32_t colour, std::uint32_t amask) {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), z);
+  const __m128i alphaLanes = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(amask)), z);
+  const std::uint64_t clear = amask | (static_cast<std::uint64_t>(amask) << 32);
+  const std::size_t pitch = static_cast<std::size_t>(w);
+  // The weighed sum of one pixel's four texels, both halves of it: its top pair weighed by
+  // w00, w01 and its bottom pair by w10, w11.
+  auto weigh = [&](__m128i top, __m128i bot, std::uint32_t fx, std::uint32_t fy) {
+    const std::uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const std::uint64_t ws = w00 | (w01 << 16) | (static_cast<std::uint64_t>(w10 | (w11 << 16)) << 32);
+    const __m128i wq = _mm_cvtsi64_si128(static_cast<long long>(ws));
+    const __m128i pairs = _mm_unpacklo_epi16(wq, wq);
+    return _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, z), _mm_unpacklo_epi32(pairs, pairs)),
+                         _mm_mullo_epi16(_mm_unpacklo_epi8(bot, z), _mm_unpackhi_epi32(pairs, pairs)));
+  };
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const std::uint32_t u1 = u + du, v1 = v + dv;
+    const std::uint32_t* r0 = px + (v >> 16) * pitch + (u >> 16);
+    const std::uint32_t* r1 = px + (v1 >> 16) * pitch + (u1 >> 16);
+    const __m128i top0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+    const __m128i bot0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pitch));
+    const __m128i top1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
+    const __m128i bot1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + pitch));
+    const std::uint32_t fx0 = (u >> 8) & 255, fy0 = (v >> 8) & 255, fx1 = (u1 >> 8) & 255, fy1 = (v1 >> 8) & 255;
+    u = u1 + du;
+    v = v1 + dv;
+    const __m128i any = _mm_or_si128(_mm_or_si128(top0, bot0), _mm_or_si128(top1, bot1));
+    if ((static_cast<std::uint64_t>(_mm_cvtsi128_si64(any)) & clear) == 0) continue;   // clear all round
+    const __m128i s0 = weigh(top0, bot0, fx0, fy0), s1 = weigh(top1, bot1, fx1, fy1);
+    __m128i s = _mm_add_epi16(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
+    s = _mm_srli_epi16(_mm_add_epi16(s, _mm_set1_epi16(128)), 8);
+    if constexpr (Tint != 0) s = div255v(_mm_mullo_epi16(s, tint));
+    const __m128i sa = alphaOf<A>(s);
+    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xs + i)), z);
+    __m128i out;
+    if constexpr (O == 1) {
+      const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), sa);
+      out = div255v(_mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, alphaLanes), sa), _mm_mullo_epi16(d, inv)));
+    } else {
+      out = _mm_add_epi16(_mm_andnot_si128(alphaLanes, div255v(_mm_mullo_epi16(s, sa))), d);
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(xs + i), _mm_packus_epi16(out, out));
+  }
+  return i;
+}
+#endif
+
+#if PF_RASTER_AVX2
+// The same runs four pixels a step (eight for one colour) where the processor has AVX2: each
+// 128-bit half of a register does what the SSE2 steps above do for two pixels.
+#define PF_AVX2 __attribute__((target("avx2")))
+
+inline bool hasAvx2() {
+  static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return yes;
+}
+
+PF_AVX2 inline __m256i div255w(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+PF_AVX2 int solidBlendRunAvx2(std::uint32_t* xs, int n, std::uint32_t colour, const Channels& ch) {
+  const __m256i z = _mm256_setzero_si256();
+  const std::uint32_t sa = (colour >> ch.a) & 255;
+  const __m256i src = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour | ch.amask)), z),
+                                         _mm256_set1_epi16(static_cast<short>(sa)));
+  const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - sa));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i));
+    const __m256i lo = div255w(_mm256_add_epi16(src, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), inv)));
+    const __m256i hi = div255w(_mm256_add_epi16(src, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), inv)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs + i), _mm256_packus_epi16(lo, hi));
+  }
+  _mm256_zeroupper();   // the plain SSE code after it runs at full speed
+  return i + solidBlendRun(xs + i, n - i, colour, ch);
+}
+
+template <int Tint, int O, int A>
+PF_AVX2 int bilinearRunAvx2(std::uint32_t* xs, int n, const std::uint32_t* px, int w, std::uint32_t u,
+                            std::uint32_t du, std::uint32_t v, std::uint32_t dv, std::uint32_t colour,
+                            std::uint32_t amask) {
+  const __m256i tint = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(colour)));
+  const __m256i alphaLanes = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(amask)));
+  const std::uint64_t clear = amask | (static_cast<std::uint64_t>(amask) << 32);
+  const std::size_t pitch = static_cast<std::size_t>(w);
+  // Texel positions of the four pixels of a step, and their steps.
+  __m128i us = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)),
+                             _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(du)), _mm_setr_epi32(0, 1, 2, 3)));
+  __m128i vs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)),
+                             _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(dv)), _mm_setr_epi32(0, 1, 2, 3)));
+  const __m128i du4 = _mm_set1_epi32(static_cast<int>(du * 4)), dv4 = _mm_set1_epi32(static_cast<int>(dv * 4));
+  const __m128i byte = _mm_set1_epi32(255), pitchv = _mm_set1_epi32(w);
+  // Which pixel's two weights each half of a weight register takes: pixels 0 and 2, 1 and 3.
+  const __m256i pick02 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,   //
+                                          8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i pick13 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,   //
+                                          12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  alignas(16) std::uint32_t at[4];
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i fx = _mm_and_si128(_mm_srli_epi32(us, 8), byte), fy = _mm_and_si128(_mm_srli_epi32(vs, 8), byte);
+    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                    _mm_add_epi32(_mm_mullo_epi32(_mm_srli_epi32(vs, 16), pitchv), _mm_srli_epi32(us, 16)));
+    us = _mm_add_epi32(us, du4);
+    vs = _mm_add_epi32(vs, dv4);
+    const std::uint32_t* r[4] = {px + at[0], px + at[1], px + at[2], px + at[3]};
+    const __m128i t0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[0]));
+    const __m128i t1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[1]));
+    const __m128i t2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[2]));
+    const __m128i t3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[3]));
+    const __m128i b0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[0] + pitch));
+    const __m128i b1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[1] + pitch));
+    const __m128i b2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[2] + pitch));
+    const __m128i b3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[3] + pitch));
+    const __m128i top02 = _mm_unpacklo_epi64(t0, t2), top13 = _mm_unpacklo_epi64(t1, t3);
+    const __m128i bot02 = _mm_unpacklo_epi64(b0, b2), bot13 = _mm_unpacklo_epi64(b1, b3);
+    const __m128i any = _mm_or_si128(_mm_or_si128(top02, top13), _mm_or_si128(bot02, bot13));
+    const std::uint64_t anyBits = static_cast<std::uint64_t>(_mm_cvtsi128_si64(any)) |
+                                  static_cast<std::uint64_t>(_mm_extract_epi64(any, 1));
+    if ((anyBits & clear) == 0) continue;   // clear all round
+    // The weights, as bilinear() has them: w11 = (fx * fy + 128) / 256 and the rest from it.
+    const __m128i w11 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(fx, fy), _mm_set1_epi32(128)), 8);
+    const __m128i w01 = _mm_sub_epi32(fx, w11), w10 = _mm_sub_epi32(fy, w11);
+    const __m128i w00 = _mm_sub_epi32(_mm_add_epi32(_mm_set1_epi32(256), w11), _mm_add_epi32(fx, fy));
+    const __m256i wTop = _mm256_broadcastsi128_si256(_mm_or_si128(w00, _mm_slli_epi32(w01, 16)));
+    const __m256i wBot = _mm256_broadcastsi128_si256(_mm_or_si128(w10, _mm_slli_epi32(w11, 16)));
+    const __m256i s02 = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(top02), _mm256_shuffle_epi8(wTop, pick02)),
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(bot02), _mm256_shuffle_epi8(wBot, pick02)));
+    const __m256i s13 = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(top13), _mm256_shuffle_epi8(wTop, pick13)),
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(bot13), _mm256_shuffle_epi8(wBot, pick13)));
+    // Halves: pixels 0, 1 and 2, 3.
+    __m256i s = _mm256_add_epi16(_mm256_unpacklo_epi64(s02, s13), _mm256_unpackhi_epi64(s02, s13));
+    s = _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(128)), 8);
+    if constexpr (Tint != 0) s = div255w(_mm256_mullo_epi16(s, tint));
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, A * 0x55), A * 0x55);
+    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i)));
+    __m256i out;
+    if constexpr (O == 1) {
+      const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+      out = div255w(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(s, alphaLanes), sa), _mm256_mullo_epi16(d, inv)));
+    } else {
+      out = _mm256_add_epi16(_mm256_andnot_si256(alphaLanes, div255w(_mm256_mullo_epi16(s, sa))), d);
+    }
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + i), _mm256_castsi256_si128(bytes));
+  }
+  _mm256_zeroupper();
+  return i + bilinearRun<Tint, O, A>(xs + i, n - i, px, w, u + du * static_cast<std::uint32_t>(i), du,
+                                     v + dv * static_cast<std::uint32_t>(i), dv, colour, amask);
+}
+#undef PF_AVX2
+#endif
 
 // Runs f(y, xl, xr) over the rows of the triangle, xl..xr its covered pixels in the row.
 template <class T, class F>
@@ -457,7 +683,18 @@ void Raster::spans(const Tri& t, const Picture* tex) {
     using Clamped = std::true_type;
     using Inside = std::false_type;
     if constexpr (S == Src::Solid || S == Src::Gradient) {
-      for (int x = xl; x <= xr; ++x) pixel(x, Clamped{});
+      int x = xl;
+#if PF_RASTER_SSE2
+      if constexpr (S == Src::Solid && O == Op::Blend) {
+#if PF_RASTER_AVX2
+        if (hasAvx2()) x += solidBlendRunAvx2(row + x, xr - x + 1, t.colour, ch);
+        else
+#endif
+        x += solidBlendRun(row + x, xr - x + 1, t.colour, ch);
+      }
+      if constexpr (S == Src::Solid && O == Op::Add) x += solidAddRun(row + x, xr - x + 1, t.colour, ch);
+#endif
+      for (; x <= xr; ++x) pixel(x, Clamped{});
     } else {
       // The texel positions move in a straight line along the row, so the pixels whose texels
       // need no clamping are one run: find its ends, clamp only outside it.
@@ -477,6 +714,36 @@ void Raster::spans(const Tri& t, const Picture* tex) {
       while (b >= a && !within(b)) --b;
       int x = xl;
       for (; x < a; ++x) pixel(x, Clamped{});
+#if PF_RASTER_SSE2
+      if constexpr (S == Src::Bilinear && Tint != 2 && (O == Op::Blend || O == Op::Add)) {
+        if (x < b && w < 32768 && h < 32768) {
+          const auto u = static_cast<std::uint32_t>(U - 0x8000), v = static_cast<std::uint32_t>(V - 0x8000);
+          const auto du = static_cast<std::uint32_t>(dU), dv = static_cast<std::uint32_t>(dV);
+          std::uint32_t* xs = row + x;
+          const int n = b - x + 1;
+          int done = 0;
+#if PF_RASTER_AVX2
+          if (hasAvx2()) {
+            switch (ch.a) {
+              case 0: done = bilinearRunAvx2<Tint, op, 0>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+              case 8: done = bilinearRunAvx2<Tint, op, 1>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+              case 16: done = bilinearRunAvx2<Tint, op, 2>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+              default: done = bilinearRunAvx2<Tint, op, 3>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+            }
+          } else
+#endif
+          switch (ch.a) {
+            case 0: done = bilinearRun<Tint, op, 0>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+            case 8: done = bilinearRun<Tint, op, 1>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+            case 16: done = bilinearRun<Tint, op, 2>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+            default: done = bilinearRun<Tint, op, 3>(xs, n, px, w, u, du, v, dv, t.colour, ch.amask); break;
+          }
+          x += done;
+          U += done * dU;
+          V += done * dV;
+        }
+      }
+#endif
       for (; x <= b; ++x) pixel(x, Inside{});
       for (; x <= xr; ++x) pixel(x, Clamped{});
     }
