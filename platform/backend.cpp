@@ -293,7 +293,7 @@ class RasterBackend : public Backend {
       if (cleared(k, r)) area += static_cast<long>(r.w) * r.h;
     }
     if (target_ || area < kBandArea || c.h < 64) {
-      draw(target_ ? pictures_ : raster_, c, 0, c.h);
+      draw(drawer(), c, 0, c.h);
     } else {
       if (!bands_) {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -332,10 +332,10 @@ class RasterBackend : public Backend {
   }
   bool read(std::vector<std::uint32_t>& rgba32) override {
     finish();
-    Canvas c = target_ ? Raster::canvas(of(target_)) : window_canvas_;
+    const Canvas c = canvas();
     if (!c.px) return false;
     rgba32.resize(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h));
-    (target_ ? pictures_ : raster_).read(c, rgba32.data());
+    drawer().read(c, rgba32.data());
     return true;
   }
   void copy(Texture* t) override {
@@ -379,6 +379,8 @@ class RasterBackend : public Backend {
 
   // What is drawn on now: the target texture, or the window's surface.
   Canvas canvas() { return target_ ? Raster::canvas(of(target_)) : window_canvas_; }
+  // ... and what draws on it in one go.
+  Raster& drawer() { return target_ ? pictures_ : raster_; }
   // The gathered draws, on the rows y0 to y1 (each pixel comes out the same under any clip).
   void draw(Raster& r, const Canvas& c, int y0, int y1) {
     r.target(c);
