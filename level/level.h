@@ -95,7 +95,7 @@ struct LevelVariant {
   bool icingballoon = false;    // icing that is hit leaves silently with the "balloonpop" style
   bool scarabdust = true;       // a hit scarab shows the "angeldust" burst
   bool swapback = true;         // a swap that makes nothing goes back
-  bool spininterval = true;     // the idle turns name their interval and pulse (the older form does not)
+  bool spininterval = true;     // the idle turns name their interval (the older form turns at the idle rate)
   std::string objectiveclose = "skins/btnnext.png";  // the objective panel's close button
   std::string introvoice;       // the voice asked for as the objective panel closes
   // Theme words of the HUD boxes and the objective lines.

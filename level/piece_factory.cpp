@@ -81,11 +81,10 @@ CandyPiece& Level::makepiece(int counter, float x, float y, float indent, const 
 }
 
 void Level::idlespin(pf::DisplayObject& obj, float step, double interval, bool pulse) {
-  // The older form names neither: the turn ticks at the idle rate and does not pulse.
-  if (variant_.spininterval)
-    game_.animate().spin(obj, obj, step, interval, pulse);
-  else
-    game_.animate().spin(obj, obj, step, std::nullopt, false);
+  // The older form names no interval, so its turn ticks at the idle rate; it still passes
+  // the pulse, which the caged orb's inner ring keeps on every screen.
+  const std::optional<double> every = variant_.spininterval ? std::optional<double>(interval) : std::nullopt;
+  game_.animate().spin(obj, obj, step, every, pulse);
 }
 
 void Level::addorbkey(int n, int remaining) {

@@ -372,6 +372,37 @@ TEST(EarlierScreens, TheColourBombCarriesThePirateOnTheEarlierScreens) {
   }
 }
 
+TEST(EarlierScreens, TheCagedOrbsInnerRingPulsesOnEveryScreen) {
+  for (const std::string& name : kScreens) {
+    SCOPED_TRACE(name);
+    PlayWorld w(5, 7, name);
+    const int n = w.at(5, 5);
+    game::BoardCell& c = w.cell(n);
+    w.level().removeListener(*c.candy);
+    c.candy->removeSelf();
+    c.clearkind();
+    c.isorb = true;
+    c.ctypeid = "~";
+    game::CandyPiece& p = w.level().makepiece(n, c.x, c.y, 0, "", true);
+    auto* ring = dynamic_cast<pf::Image*>(p.child(2));
+    ASSERT_TRUE(ring);
+    ASSERT_EQ(ring->path, "movingimg/orb2.png");
+    // A second of the pulse once the turn has ticked: the ring breathes about 0.5 and turns.
+    w.run(250);
+    float low = 1, high = 0;
+    const double end = w.rt->now() + 1000;
+    while (w.rt->now() < end) {
+      w.rt->step();
+      low = std::min(low, ring->alpha);
+      high = std::max(high, ring->alpha);
+    }
+    EXPECT_GE(low, 0.4f);
+    EXPECT_LE(high, 0.6f);
+    EXPECT_GT(high - low, 0.02f);
+    EXPECT_GT(ring->rotation, 0);
+  }
+}
+
 TEST(EarlierScreens, TheMemoryReadoutReplacesItsPlaceholderOnce) {
   for (const std::string& name : kScreens) {
     SCOPED_TRACE(name);
