@@ -138,9 +138,8 @@ LevelDef readentry(const json& e, TableForm form) {
     throw Refusal{"parrot", "landing lists without a falcon"};
 
   d.egg = EntryReader::whole(rd.field("egg"), "egg");
+  // A level with more stars than mystery boxes is played: it hides no star at all.
   if (d.egg < 0) throw Refusal{"egg", "must not be negative"};
-  if (d.egg > static_cast<int>(d.mystery.size()))
-    throw Refusal{"egg", "more stars than mystery boxes"};
 
   const json nopest = json::array({0, 0, 0});
   const json& pest = rd.tuple(form == TableForm::live ? rd.field("pest") : nopest, "pest", 3, "{cell, strength, seconds}");

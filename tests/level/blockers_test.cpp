@@ -2,6 +2,7 @@
 // broken by the match pass as their rules say.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "play_world.h"
@@ -132,6 +133,41 @@ TEST(BlockerPlacement, StarBoxesOnlyWhenThereAreBoxesEnough) {
     int eggs = 0;
     for (int n : {30, 40}) eggs += w.piece(n).theitem == "EGG";
     EXPECT_EQ(eggs, expected) << egg;
+  }
+}
+
+// A level with more stars than boxes is played: it hides no star, and with nothing else to do
+// it is won at its first test, where one with boxes enough has its stars still to find.
+TEST(BlockerPlacement, ALevelWithMoreStarsThanBoxesHidesNoneAndIsWonWithoutThem) {
+  struct Case {
+    int egg;
+    int starboxes;
+    std::string status;  // after the first win test (won: with nothing to detonate, completed at once)
+  };
+  const std::vector<Case> cases = {{2, 2, "playing"}, {3, 0, "completed"}};
+  nlohmann::json table = nlohmann::json::array();
+  for (const Case& k : cases)
+    table.push_back(nlohmann::json::parse(R"({"id": "9", "boardsize": [9, 11], "tilesize": [34, 34],
+      "blackhole": [], "jelly": [], "ing": [], "twirl": [], "icing": [], "lock": [], "mystery": [30, 40],
+      "worm": [], "key": [[], []], "bomb": [], "bear": [], "parrot": [null, null, [], []], "egg": )" +
+                                          std::to_string(k.egg) + R"(, "orb": [[], []], "pest": [0, 0, 0],
+      "movesleft": 20, "expires": -1, "scorecap": -1})"));
+  testing_support::TempDir res("res");
+  std::ofstream(res.file(game::Levels::file)) << nlohmann::json{{"levels", table}}.dump();
+  World w(7, res.path());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE("egg " + std::to_string(k.egg));
+    w.start("3", static_cast<int>(i) + 1);
+    ASSERT_EQ(w.status().levelid, static_cast<int>(i) + 1);
+    ASSERT_EQ(w.status().status, "playing");
+    int stars = 0;
+    for (int n : {30, 40}) stars += w.piece(n).ismystery && w.piece(n).theitem == "EGG";
+    EXPECT_EQ(stars, k.starboxes);
+    EXPECT_EQ(game::Level::boxvalue(w.level().starbox())->text, "0 / " + std::to_string(k.egg));
+    w.level().checkwin();
+    EXPECT_EQ(w.status().status, k.status);
+    EXPECT_EQ(w.status().eggcount, k.starboxes);
   }
 }
 

@@ -170,7 +170,7 @@ TEST(LevelTable, ABadEntryIsRefusedWithItsField) {
        "parrot: landing lists without a falcon"},
       {"falcon include past board", [](json& e) { e["parrot"] = {40, 2, json::array(), {120}}; },
        "parrot: cell 120 outside 1..99"},
-      {"more stars than boxes", [](json& e) { e["egg"] = 3; }, "egg: more stars than mystery boxes"},
+      {"more stars than boxes: played with none", [](json& e) { e["egg"] = 3; }, ""},
       {"pest shape", [](json& e) { e["pest"] = {0, 0}; }, "pest: must have the shape {cell, strength, seconds}"},
       {"pest without strength", [](json& e) { e["pest"] = {40, 0, 10}; }, "pest: needs a strength"},
       {"pest past board", [](json& e) { e["pest"] = {400, 2, 10}; }, "pest: cell 400 outside 1..99"},
