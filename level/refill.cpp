@@ -122,9 +122,8 @@ void Level::collectcrowns() {
     CandyPiece* piece = cell->candy.get();
     if (!piece) continue;
     game_.animate().putstars(piece, "star", 70);
-    // The departing crown takes no more touches: a swipe on it would move the piece that
-    // takes its cell.
-    removeListener(*piece);
+    // The departing crown keeps its touch handler until it is gone: a swipe on it starts
+    // from the cell it left, as one on the piece that takes the cell does.
     piece->toFront();
     pf::Ref<CandyPiece> ref(piece);
     pf::Tween rise;

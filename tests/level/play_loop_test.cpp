@@ -315,7 +315,7 @@ TEST(LandingCycle, ACellTakingANewPieceKeepsNoFlagOfItsOldOne) {
   EXPECT_TRUE(game::pieceid::iscolour(w.cell(top).ctypeid));
 }
 
-TEST(LandingCycle, ACollectedCrownFliesOffUntouchable) {
+TEST(LandingCycle, ACollectedCrownFliesOffWithItsTouchHandler) {
   PlayWorld w;
   w.line(4, 4, 3, "d", true);
   const int exit = w.at(5, 1);
@@ -327,10 +327,13 @@ TEST(LandingCycle, ACollectedCrownFliesOffUntouchable) {
   EXPECT_EQ(w.status().ingdone, 1);
   EXPECT_FALSE(w.cell(exit).eng);
   EXPECT_EQ(w.cell(exit).ctypeid, "");
-  // A swipe on it would move the piece that takes its cell.
-  EXPECT_FALSE(crown.hasbutton);
-  EXPECT_FALSE(static_cast<bool>(crown.touch));
-  w.run(900);
+  // It leaves as it was placed: still taking touches until it is gone.
+  EXPECT_TRUE(crown.hasbutton);
+  EXPECT_TRUE(static_cast<bool>(crown.touch));
+  w.run(600);
+  ASSERT_TRUE(ref);
+  EXPECT_TRUE(crown.hasbutton);
+  w.run(300);
   EXPECT_FALSE(ref);
 }
 
