@@ -73,15 +73,19 @@ void Effects::dropit(pf::TransitionList& list, pf::DisplayObject& obj) {
 void Effects::dropit_custom(pf::TransitionList& list, pf::Group& group) {
   for (const auto& child : group.children()) {
     // Each child's start place and turn, as it stands at the call.
-    const float x = child->x, y = child->y, rotation = child->rotation;
+    EffectStart& start = child->attach<EffectStart>();
+    start.origx = child->x;
+    start.origy = child->y;
+    start.origrotation = child->rotation;
     chain(list, *child,
-          wobble({{150, 1.5f}, {250, 0.8f}, {250, 1.15f}, {150, 0.9f}, {250, 1.1f}}, x, y, rotation, rotation));
+          wobble({{150, 1.5f}, {250, 0.8f}, {250, 1.15f}, {150, 0.9f}, {250, 1.1f}}, start.origx, start.origy,
+                 start.origrotation, start.origrotation));
   }
 }
 
 void Effects::droppov(pf::Group& group, pf::TransitionList& list) {
   for (const auto& child : group.children()) {
-    const float rotation = child->rotation;
+    const float rotation = child->attach<EffectStart>().origr = child->rotation;
     child->xScale = child->yScale = 3;
     std::vector<Step> steps;
     steps.push_back([](pf::DisplayObject&) {

@@ -18,6 +18,13 @@ class Random;
 
 namespace game {
 
+// Where a child of a group stood when its wobble began, kept on the child: `dropit_custom`
+// keeps its place and turn, `droppov` its turn.
+struct EffectStart {
+  float origx = 0, origy = 0, origrotation = 0;
+  float origr = 0;
+};
+
 class Effects {
  public:
   explicit Effects(pf::Runtime& rt) : rt_(rt) {}
@@ -26,10 +33,10 @@ class Effects {
   // and turn a little off the start), then back to the start at scale 1 and no turn.
   void dropit(pf::TransitionList& list, pf::DisplayObject& obj);
   // The same wobble for every child of the group at once, with a swell to 1.5 first, back to
-  // each child's own start.
+  // each child's own start, which it keeps on the child.
   void dropit_custom(pf::TransitionList& list, pf::Group& group);
   // Every child of the group pops from scale 3 down and wobbles, turning a little, back to
-  // scale 1 and its own turn.
+  // scale 1 and its own turn, which it keeps on the child.
   void droppov(pf::Group& group, pf::TransitionList& list);
   // The object comes from `starty` to its place, overshoots it by the amplitude upward, then
   // downward, then rests (`showdown`: the other way round).

@@ -5,6 +5,7 @@
 // Creation order is drawing order; child indices count from 1.
 #pragma once
 
+#include <any>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -135,6 +136,21 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   TaskRef trans;  // a pulse the game keeps on the object (a dynamite's heartbeat, the Moves Left box)
   float origy = 0;
 
+  // Values that a user of the tree keeps on the object, one of each type, which the tree
+  // itself never reads. `attach` gives the object's value of a type, made on first use (the
+  // reference holds until a value of another type is attached); `attached` only looks.
+  template <class T>
+  T& attach() {
+    if (T* v = attached<T>()) return *v;
+    return std::any_cast<T&>(attachments_.emplace_back(std::in_place_type<T>));
+  }
+  template <class T>
+  T* attached() {
+    for (std::any& a : attachments_)
+      if (T* v = std::any_cast<T>(&a)) return v;
+    return nullptr;
+  }
+
   // Tree.
   Group* parent() const { return parent_; }
   Runtime* runtime() const { return runtime_; }
@@ -185,6 +201,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::size_t slot_ = 0;
   // The rotation's cosine and sine, for the last rotation seen.
   mutable float turned_ = 0, cos_ = 1, sin_ = 0;
+  std::vector<std::any> attachments_;
 };
 
 // A weak handle to a display object. The display tree lives on the game's thread alone, so

@@ -80,7 +80,7 @@ TEST(Effects, DropitWobblesNearItsStartAndEndsThereAtScaleOneUnturned) {
   EXPECT_EQ(list.activeCount(), 0u);
 }
 
-TEST(Effects, GroupWobblesReturnEachChildToItsOwnStartAndTurn) {
+TEST(Effects, GroupWobblesReturnEachChildToTheStartAndTurnKeptOnIt) {
   leveltest::World w;
   game::Effects fx(*w.rt);
   pf::TransitionList list;
@@ -88,21 +88,35 @@ TEST(Effects, GroupWobblesReturnEachChildToItsOwnStartAndTurn) {
   pf::Rect& a = g.add<pf::Rect>(10, 10);
   pf::Rect& b = g.add<pf::Rect>(10, 10);
   a.x = 10;
+  a.y = 30;
   a.rotation = 15;
   b.x = 50;
+  b.y = -40;
   b.rotation = -20;
+  const auto starts = {std::tuple{&a, 10.0f, 30.0f, 15.0f}, std::tuple{&b, 50.0f, -40.0f, -20.0f}};
   fx.dropit_custom(list, g);
   w.run(100);
   EXPECT_GT(a.xScale, 1);  // on the way to 1.5
+  // Each child carries its start while it wobbles off it.
+  for (auto [obj, x, y, turn] : starts) {
+    const game::EffectStart* start = obj->attached<game::EffectStart>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_FLOAT_EQ(start->origx, x);
+    EXPECT_FLOAT_EQ(start->origy, y);
+    EXPECT_FLOAT_EQ(start->origrotation, turn);
+  }
   w.run(1400);
-  for (auto [obj, x, turn] : {std::tuple{&a, 10.0f, 15.0f}, std::tuple{&b, 50.0f, -20.0f}}) {
+  for (auto [obj, x, y, turn] : starts) {
     EXPECT_FLOAT_EQ(obj->x, x);
+    EXPECT_FLOAT_EQ(obj->y, y);
     EXPECT_FLOAT_EQ(obj->rotation, turn);
     EXPECT_FLOAT_EQ(obj->xScale, 1);
   }
   fx.droppov(g, list);
   EXPECT_FLOAT_EQ(a.xScale, 3);
   EXPECT_FLOAT_EQ(b.yScale, 3);
+  EXPECT_FLOAT_EQ(a.attached<game::EffectStart>()->origr, 15);
+  EXPECT_FLOAT_EQ(b.attached<game::EffectStart>()->origr, -20);
   w.run(800);
   EXPECT_FLOAT_EQ(a.xScale, 1);
   EXPECT_FLOAT_EQ(a.rotation, 15);

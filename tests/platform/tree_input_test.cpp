@@ -104,6 +104,25 @@ TEST(DisplayTree, TimerReachingARemovedObjectThroughItsHandleIsHarmless) {
   EXPECT_EQ(reached, 0);
 }
 
+TEST(DisplayTree, AnObjectKeepsOneAttachedValueOfEachType) {
+  struct Mark {
+    int n = 0;
+  };
+  struct Place {
+    float x = 0, y = 0;
+  };
+  Headless rt;
+  auto& a = rt->stage().add<pf::Rect>(1, 1);
+  auto& b = rt->stage().add<pf::Rect>(1, 1);
+  EXPECT_EQ(a.attached<Mark>(), nullptr);
+  a.attach<Mark>().n = 3;
+  a.attach<Place>() = {1, 2};
+  EXPECT_EQ(a.attach<Mark>().n, 3);  // made once, then found again
+  ASSERT_NE(a.attached<Place>(), nullptr);
+  EXPECT_FLOAT_EQ(a.attached<Place>()->y, 2);
+  EXPECT_EQ(b.attached<Mark>(), nullptr);  // each object its own
+}
+
 TEST(DisplayTree, NestedTransformsMapToContent) {
   Headless rt;
   auto& g = rt->stage().add<pf::Group>();
