@@ -28,8 +28,24 @@ TEST(PlaytestLevel, StartsALevelAndReadsItsStatusAndBoard) {
   EXPECT_EQ(b["cells"][11]["ctypeid"], "-");  // cell 12, a ring hole of column 2
   EXPECT_EQ(b["cells"][12]["isBlackhole"], false);
   EXPECT_TRUE(d.run("level 3 61").contains("error"));
-  EXPECT_TRUE(d.run("level 7 1").contains("error"));  // the level choice offers modes 1 to 5 only
   EXPECT_TRUE(d.run("level 3").contains("error"));
+  EXPECT_EQ(d.run("status")["levelstatus"]["levelid"], 3);
+}
+
+// A mode id the mode table does not hold starts the level as the game does: the default label,
+// the limits and every dynamite as listed. A level number without an entry starts nothing.
+TEST(PlaytestLevel, AModeOutsideTheTableStartsTheLevelAsListed) {
+  playtest::Driver d({});
+  EXPECT_EQ(d.run("level 7 3"), json::parse(R"({"ok": true, "levelmode": "7", "levelid": 3})"));
+  EXPECT_EQ(d.run("status")["levelstatus"]["levelmodelabel"], "Easy");
+  const game::LevelDef& def = *d.game().levels().entry(3);
+  const game::CurrentLevel& cur = d.game().level().currentlevel();
+  EXPECT_EQ(cur.movesleft, def.movesleft);
+  EXPECT_EQ(cur.expires, def.expires);
+  EXPECT_EQ(cur.scorecap, def.scorecap);
+  EXPECT_EQ(cur.bomb, def.bomb);
+  EXPECT_FALSE(def.bomb.empty());
+  EXPECT_TRUE(d.run("level 7 61").contains("error"));
   EXPECT_EQ(d.run("status")["levelstatus"]["levelid"], 3);
 }
 

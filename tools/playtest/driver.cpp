@@ -15,7 +15,6 @@
 #include "level/level.h"
 #include "level/level_json.h"
 #include "level/levels.h"
-#include "level/modes.h"
 #include "level/particles.h"
 #include "level/sp_effects.h"
 #include "platform/network.h"
@@ -220,7 +219,6 @@ void Driver::addBaseCommands() {
                           : screen == "copy2" ? &game_->levelcopy2()
                                               : nullptr;
     if (!chosen) return error("level needs MODE N [copy|copy2]");
-    if (!game::findmode(mode)) return error("no mode " + mode + "; the modes are 1 to 5");
     if (!game_->levels().entry(n)) return error("no level " + std::to_string(n));
     leaveMenus();
     game::Level& level = *chosen;
