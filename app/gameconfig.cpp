@@ -6,8 +6,8 @@
 
 #include "app/game.h"
 #include "app/keysound.h"
-#include "level/level.h"
-#include "level/levels.h"
+#include "level/play/level.h"
+#include "level/rules/levels.h"
 #include "platform/files.h"
 #include "platform/network.h"
 #include "platform/random.h"

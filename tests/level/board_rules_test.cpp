@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "level/board.h"
-#include "level/modes.h"
+#include "level/rules/board.h"
+#include "level/rules/modes.h"
 #include "platform/random.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "hazard_world.h"
-#include "level/animate.h"
-#include "level/landing_rules.h"
+#include "level/fx/animate.h"
+#include "level/rules/landing_rules.h"
 #include "tiny_board.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "app/gameconfig.h"
 #include "hazard_timer.h"
-#include "level/move_finder.h"
+#include "level/rules/move_finder.h"
 #include "play_world.h"
 #include "screens/leveloptions.h"
 #include "tiny_board.h"

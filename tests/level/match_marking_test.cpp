@@ -2,7 +2,7 @@
 // column and row codes, the blasts' marking, the chain walk and the blocker hits.
 #include <gtest/gtest.h>
 
-#include "level/marking.h"
+#include "level/rules/marking.h"
 #include "tiny_board.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <map>
 
-#include "level/objective_rules.h"
-#include "level/pieces.h"
+#include "level/rules/objective_rules.h"
+#include "level/play/pieces.h"
 #include "tiny_board.h"
 
 namespace {

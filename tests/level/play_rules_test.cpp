@@ -1,7 +1,7 @@
 // The rules of a move that need no display: the swipe's direction and the refill's plan.
 #include <gtest/gtest.h>
 
-#include "level/play_rules.h"
+#include "level/rules/play_rules.h"
 #include "tiny_board.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/keysound.h"
-#include "level/level.h"
-#include "level/level_json.h"
+#include "level/play/level.h"
+#include "level/play/level_json.h"
 #include "platform/audio.h"
 #include "world.h"
 

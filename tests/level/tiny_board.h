@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "level/board.h"
-#include "level/marking.h"
-#include "level/pieces.h"
+#include "level/rules/board.h"
+#include "level/rules/marking.h"
+#include "level/play/pieces.h"
 
 namespace leveltest {
 

@@ -22,8 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/levels.h"
-#include "level/modes.h"
+#include "level/rules/levels.h"
+#include "level/rules/modes.h"
 #include "tools/balance/pool.h"
 #include "tools/balance/report.h"
 
