@@ -10,7 +10,7 @@
 #include "app/main.h"
 #include "earlier/earlier_screens.h"
 #include "level/play/level.h"
-#include "level/rules/levels.h"
+#include "level/play/level_table.h"
 #include "level/fx/animate.h"
 #include "level/fx/sp_effects.h"
 #include "level/fx/particles.h"

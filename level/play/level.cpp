@@ -165,9 +165,7 @@ void Level::startfalconflight() {
   flyfalcon();
 }
 
-bool Level::ismarked(const std::string& code) {
-  return code == "x" || code == "1" || code == "2" || code == "3" || code == "w" || code == "L";
-}
+bool Level::ismarked(const std::string& code) { return game::ismarked(code); }
 
 // The memory readout, a debug aid that only the earlier screens switch on: the HUD root's first
 // child gets the memory text once. This build has no script heap and keeps no count of its

@@ -15,7 +15,7 @@
 
 #include "level/rules/board.h"
 #include "level/play/level_status.h"
-#include "level/rules/levels.h"
+#include "level/play/level_table.h"
 #include "level/rules/marking.h"
 #include "level/rules/modes.h"
 #include "level/rules/move_finder.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "level/rules/landing_rules.h"
 #include "platform/display.h"
 
 namespace game {
@@ -23,14 +24,6 @@ inline constexpr const char* encore = "encore";
 inline constexpr const char* completed = "completed";
 inline constexpr const char* gameover = "gameover";
 }  // namespace playstate
-
-// Cells where the falcon prefers to land; `active` is true whenever the level has a falcon,
-// also when it names no preferred cell.
-struct FalconInclude {
-  std::set<int> cells;
-  bool active = false;
-  bool operator==(const FalconInclude&) const = default;
-};
 
 struct LevelStatus {
   // True only for the empty record that stands before the first level start: it holds no

@@ -13,22 +13,11 @@
 namespace game {
 
 // One piece on the board: child 1 its main image, then the overlays that other rules add.
-// It carries the same kind flags as its cell (`PieceKind`).
-struct CandyPiece : pf::Group, PieceKind {
-  int index = 0;             // the cell the piece stands in
-  std::string ctypeid;       // piece id
-  std::string wastypeid;     // the id the piece was made with
-  std::string wasspecial;    // the code of a special being removed
-  std::string direction;     // "horizontal", "vertical" or "" for a line piece
-  int addrotation = 0;       // 0 or 90
-  std::string outtype;       // removal style
-  bool procdel = false;      // being removed
-  std::string theitem;       // what a mystery box opens into
-  double bombvalue = 0;      // seconds left on a dynamite or the pest
-  std::optional<bool> ispaused;  // the level holds the hazard timer paused (unset: no hazard)
+// It carries the same kind flags as its cell (`PieceKind`), and its plain fields are the
+// `PieceRecord` that the rules read through the cells.
+struct CandyPiece : pf::Group, PieceRecord {
   std::function<void()> updatePestDisplay;
   std::function<void()> showkey;  // the gold frame's key arrival
-  float origx = 0;           // rest position (origy is the display object's)
 
   // The main image, or nullptr once it is gone.
   pf::DisplayObject* mainimage() const { return child(1); }

@@ -8,14 +8,18 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/task.h"
 
 namespace pf {
 class Random;
-}
+template <class T>
+class Ref;
+}  // namespace pf
 
 namespace game {
 
@@ -69,12 +73,80 @@ struct PieceKind {
   bool operator==(const PieceKind&) const = default;
 };
 
+// What a piece is, apart from how it is drawn: the record the rules read and set. The board's
+// piece (`CandyPiece`, a display group) is one; the rules' own tests make bare ones.
+struct PieceRecord : PieceKind {
+  int index = 0;             // the cell the piece stands in
+  std::string ctypeid;       // piece id
+  std::string wastypeid;     // the id the piece was made with
+  std::string wasspecial;    // the code of a special being removed
+  std::string direction;     // "horizontal", "vertical" or "" for a line piece
+  int addrotation = 0;       // 0 or 90
+  std::string outtype;       // removal style
+  bool procdel = false;      // being removed
+  std::string theitem;       // what a mystery box opens into
+  double bombvalue = 0;      // seconds left on a dynamite or the pest
+  std::optional<bool> ispaused;  // the level holds the hazard timer paused (unset: no hazard)
+  float origx = 0;           // rest position (origy is the display object's)
+  pf::TaskRef pesttimer;     // the pest's countdown
+  pf::TaskRef bombtimer;     // a dynamite's countdown
+};
+
+// A cell's weak handle on its piece: empty once the piece is removed, like every handle on a
+// display object. The rules read the piece's record through it; the level's own code, which
+// knows `CandyPiece`, reads the piece itself (`get`, `->`, `*`).
+class PieceRef {
+ public:
+  PieceRef() = default;
+  // The piece behind a display handle (P: a display object that is a PieceRecord).
+  template <class P>
+  PieceRef(const pf::Ref<P>& r) {
+    if (P* p = r.get()) {
+      rec_ = std::shared_ptr<PieceRecord>(p->shared_from_this(), static_cast<PieceRecord*>(p));
+      raw_ = p;
+      removed_ = [](const PieceRecord* q) { return static_cast<const P*>(q)->removed(); };
+    }
+  }
+  // A piece that is only a record.
+  explicit PieceRef(const std::shared_ptr<PieceRecord>& r) : rec_(r), raw_(r.get()) {}
+
+  PieceRecord* record() const { return raw_ && !rec_.expired() && !(removed_ && removed_(raw_)) ? raw_ : nullptr; }
+  template <class P = CandyPiece>
+  P* get() const {
+    return static_cast<P*>(record());
+  }
+  template <class P = CandyPiece>
+  P* operator->() const {
+    return get<P>();
+  }
+  template <class P = CandyPiece>
+  P& operator*() const {
+    return *get<P>();
+  }
+  // The display handle on the piece (empty once it is gone).
+  template <class P = CandyPiece>
+  pf::Ref<P> ref() const {
+    return pf::Ref<P>(get<P>());
+  }
+  template <class P>
+  operator pf::Ref<P>() const {
+    return ref<P>();
+  }
+  explicit operator bool() const { return record() != nullptr; }
+  void reset() { *this = PieceRef{}; }
+
+ private:
+  std::weak_ptr<PieceRecord> rec_;
+  PieceRecord* raw_ = nullptr;
+  bool (*removed_)(const PieceRecord*) = nullptr;  // unset for a bare record
+};
+
 // One cell of the board.
 struct BoardCell : PieceKind {
   int index = 0;    // the cell number; never changes
   float x = 0;      // position of the cell's piece and tile inside the board groups
   float y = 0;
-  pf::Ref<CandyPiece> candy;  // the piece now on the cell
+  PieceRef candy;             // the piece now on the cell
   std::string ctypeid;        // piece id of the cell
   bool isBlackhole = false;   // a hole
   bool currentmove = false;   // one of the two cells of the swap being played

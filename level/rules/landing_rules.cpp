@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/play/level.h"
-#include "level/play/level_status.h"
-#include "level/play/pieces.h"
 #include "platform/random.h"
 
 namespace game {
 
 bool isplaincell(const BoardCell& cell) {
   if (cell.isBlackhole || cell.eng) return false;
-  const CandyPiece* p = cell.candy.get();
+  const PieceRecord* p = cell.candy.record();
   if (!p || p->procdel || !pieceid::iscolour(p->ctypeid)) return false;
   return p->special.empty() && !p->ismystery && !p->iskey && p->iskeyhole.empty() && !p->islock && p->ispest == 0 &&
          !p->isbear && !p->isegg && p->isworm == 0 && !p->bombtimer.active() && !p->istwirl && !p->isicing &&
@@ -36,8 +33,8 @@ std::vector<int> falconcandidates(const CellList& cells, const std::set<int>& ex
 std::vector<int> pestcandidates(const CellList& cells, const MatchCodes& codes, const std::vector<int>& crownexits) {
   std::vector<int> out;
   for (const BoardCell& c : cells) {
-    if (!isplaincell(c) || c.candy->isparrot) continue;
-    if (auto it = codes.find(c.index); it != codes.end() && Level::ismarked(it->second)) continue;
+    if (!isplaincell(c) || c.candy.record()->isparrot) continue;
+    if (auto it = codes.find(c.index); it != codes.end() && ismarked(it->second)) continue;
     if (std::find(crownexits.begin(), crownexits.end(), c.index) != crownexits.end()) continue;
     out.push_back(c.index);
   }

@@ -9,7 +9,7 @@
 
 #include "level/rules/board.h"
 #include "level/rules/marking.h"
-#include "platform/display.h"
+#include "platform/geometry.h"
 
 namespace pf {
 class Random;
@@ -17,7 +17,13 @@ class Random;
 
 namespace game {
 
-struct FalconInclude;
+// Cells where the falcon prefers to land; `active` is true whenever the level has a falcon,
+// also when it names no preferred cell.
+struct FalconInclude {
+  std::set<int> cells;
+  bool active = false;
+  bool operator==(const FalconInclude&) const = default;
+};
 
 // A cell the falcon may land on: no hole, no crown, a piece that is in place (not being
 // removed) and carries no special and no blocker, collectible or hazard of any kind.

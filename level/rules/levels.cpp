@@ -4,8 +4,6 @@
 #include <map>
 #include <set>
 
-#include "app/game.h"
-#include "platform/files.h"
 #include "platform/json.h"
 
 namespace game {
@@ -243,9 +241,8 @@ LevelTable parseleveltable(const json& doc, TableForm form) {
   return t;
 }
 
-LevelTable readleveltable(pf::Files& files, const std::string& name, TableForm form) {
+LevelTable decodeleveltable(const std::optional<std::string>& text, const std::string& name, TableForm form) {
   LevelTable table;
-  auto text = files.read(name, pf::BaseDir::Resource);
   if (!text) {
     table.problems.push_back("level table: cannot read " + name);
   } else if (auto doc = pf::decodeJson<json>(*text)) {
@@ -254,30 +251,6 @@ LevelTable readleveltable(pf::Files& files, const std::string& name, TableForm f
     table.problems.push_back("level table: " + name + " is not valid JSON");
   }
   return table;
-}
-
-void Levels::load() {
-  if (loaded_) return;
-  loaded_ = true;
-  table_ = readleveltable(game_.runtime().files(), file, TableForm::live);
-  for (const std::string& p : table_.problems) std::fprintf(stderr, "%s\n", p.c_str());
-}
-
-int Levels::count() {
-  load();
-  return static_cast<int>(table_.entries.size());
-}
-
-const LevelDef* Levels::entry(int n) {
-  load();
-  if (n < 1 || n > count()) return nullptr;
-  const auto& slot = table_.entries[static_cast<std::size_t>(n - 1)];
-  return slot ? &*slot : nullptr;
-}
-
-const std::vector<std::string>& Levels::problems() {
-  load();
-  return table_.problems;
 }
 
 }  // namespace game

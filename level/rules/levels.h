@@ -1,5 +1,5 @@
-// The level table: one entry per level, in play order, loaded once from the game's data file
-// and checked before any level can start. Level n is the n-th entry; an entry that breaks a
+// The level table: one entry per level, in play order, read from the game's data file and
+// checked before any level can start (the module that loads it once: level/play/level_table.h). Level n is the n-th entry; an entry that breaks a
 // rule is refused (its position stays, empty) and reported with its level and field.
 #pragma once
 
@@ -11,13 +11,7 @@
 
 #include "level/rules/board.h"
 
-namespace pf {
-class Files;
-}
-
 namespace game {
-
-class Game;
 
 struct JellyDef {
   int cell = 0;
@@ -107,28 +101,7 @@ LevelTable parseleveltable(const nlohmann::json& doc, TableForm form = TableForm
 std::optional<LevelDef> parseleveldef(const nlohmann::json& entry, std::string& problem,
                                       TableForm form = TableForm::live);
 
-// Reads and checks a table from a file of the game's resources.
-LevelTable readleveltable(pf::Files& files, const std::string& name, TableForm form);
-
-// The module `levels`: the table, loaded once on first use.
-class Levels {
- public:
-  static constexpr const char* file = "leveltable.json";
-
-  explicit Levels(Game& g) : game_(g) {}
-
-  // Number of positions in the table (refused entries included).
-  int count();
-  // Level n (1-based), or nullptr when there is none or it was refused.
-  const LevelDef* entry(int n);
-  // What the load refused, one line each.
-  const std::vector<std::string>& problems();
-
- private:
-  void load();
-  Game& game_;
-  bool loaded_ = false;
-  LevelTable table_;
-};
+// Reads and checks a table from the text of the file `name` (nullopt: it could not be read).
+LevelTable decodeleveltable(const std::optional<std::string>& text, const std::string& name, TableForm form);
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bitset>
 
-#include "level/play/pieces.h"
 
 namespace game {
 
@@ -99,7 +98,7 @@ std::optional<std::string> mergecode(const std::string* column, const std::strin
 namespace {
 
 char idchar(const BoardCell& cell) {
-  const CandyPiece* p = cell.candy.get();
+  const PieceRecord* p = cell.candy.record();
   return p && p->ctypeid.size() == 1 ? p->ctypeid[0] : '.';
 }
 
@@ -192,7 +191,7 @@ BoardAnalysis analyseboard(CellList& cells, BoardSize size, const ColourTable& t
     cell.currentmove = false;
     if (!code) continue;
     // An opened gold frame in a run detonates instead of giving its cell a special.
-    const CandyPiece* p = cell.candy.get();
+    const PieceRecord* p = cell.candy.record();
     if (p && p->special == specialcode::goldframe) code = matchcode::remove;
     // An old line piece on which a new one would be born detonates instead.
     if (cell.special == specialcode::line && *code == matchcode::line) code = matchcode::remove;
@@ -206,7 +205,7 @@ BoardAnalysis analyseboard(CellList& cells, BoardSize size, const ColourTable& t
 bool isblastable(const CellList& cells, int i) {
   const BoardCell* cell = cells.find(i);
   if (!cell) return false;
-  const CandyPiece* p = cell->candy.get();
+  const PieceRecord* p = cell->candy.record();
   if (p && p->ctypeid == pieceid::colourbomb) return false;
   return !cell->eng && cell->isworm == 0 && cell->iskeyhole.empty() && cell->special != specialcode::spentwrapper &&
          !cell->isorb && !cell->isBlackhole;
@@ -220,7 +219,7 @@ void marklinecell(MarkBoard& b, int k, const std::string& style) {
   BoardCell* cell = b.cells.find(k);
   if (!cell || !isblastable(b.cells, k) || cell->isicing || cell->istwirl || cell->isworm != 0) return;
   b.codes[k] = matchcode::remove;
-  CandyPiece* p = cell->candy.get();
+  PieceRecord* p = cell->candy.record();
   // A netted piece and the pest keep their id: they lose the net or take a hit, and stay.
   if (p && (p->islock || p->ispest != 0)) return;
   cell->ctypeid = pieceid::empty;
@@ -244,7 +243,7 @@ void markcolumn(MarkBoard& b, int i) {
 bool markwrapper(MarkBoard& b, int i) {
   BoardCell* cell = b.cells.find(i);
   if (!cell) return false;
-  CandyPiece* p = cell->candy.get();
+  PieceRecord* p = cell->candy.record();
   const bool first = cell->special != specialcode::spentwrapper;
   if (first) {
     // The piece stays for this pass, swollen, and goes at the next one.
@@ -278,7 +277,7 @@ bool markwrapper(MarkBoard& b, int i) {
   for (const auto& n : around) {
     if (!n.exists || !isblastable(b.cells, n.cell)) continue;
     b.codes[n.cell] = matchcode::remove;
-    if (CandyPiece* q = b.cells.at(n.cell).candy.get()) q->outtype = n.style;
+    if (PieceRecord* q = b.cells.at(n.cell).candy.record()) q->outtype = n.style;
   }
   return first;
 }
@@ -292,7 +291,7 @@ int chainwalk(MarkBoard& b, const ChainBlasts& fire) {
         const int n = b.size.cell(c, r);
         auto it = b.codes.find(n);
         if (it == b.codes.end() || it->second != matchcode::remove) continue;
-        CandyPiece* p = b.cells.at(n).candy.get();
+        PieceRecord* p = b.cells.at(n).candy.record();
         if (!p || p->special.empty()) continue;
         // Each firing changes the piece's code, so a cell fires at most once.
         if (p->special == specialcode::line) {
@@ -356,7 +355,7 @@ std::vector<BlockerHit> markblockerhits(MarkBoard& b) {
       BoardCell* t = a.exists ? b.cells.find(a.cell) : nullptr;
       if (!t || !isblocker(*t)) continue;
       b.codes[a.cell] = matchcode::remove;
-      CandyPiece* p = t->candy.get();
+      PieceRecord* p = t->candy.record();
       if (t->istwirl) {
         if (p && !p->isimmune) {
           p->isimmune = true;

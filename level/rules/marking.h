@@ -28,6 +28,12 @@ inline const std::string none = "";         // not marked
 inline const std::string wasmystery = "wasmystery";  // a mystery box opened into an obstacle
 }  // namespace matchcode
 
+// True for a match code that marks its cell in this pass (the refill and the landing rules
+// skip such cells); "" and "wasmystery" do not.
+inline bool ismarked(const std::string& code) {
+  return code == "x" || code == "1" || code == "2" || code == "3" || code == "w" || code == "L";
+}
+
 // Removal styles (`outtype`) that the blasts and the blocker hits set.
 namespace outstyle {
 inline const std::string popw = "popw", pope = "pope", popn = "popn", pops = "pops";

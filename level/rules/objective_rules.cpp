@@ -1,7 +1,6 @@
 #include "level/rules/objective_rules.h"
 
-#include "app/gameconfig.h"
-#include "level/play/pieces.h"
+#include "level/rules/format.h"
 
 namespace game {
 
@@ -32,7 +31,7 @@ BoardLeft countleft(const CellList& cells, const std::function<int(int)>& layers
     if (c.islock) ++left.nets;
     if (c.isworm > 0) ++left.scarabs;
     if (c.isbear) ++left.bears;
-    const CandyPiece* p = c.candy.get();
+    const PieceRecord* p = c.candy.record();
     if (c.isegg || (c.ismystery && p && p->ismystery && p->theitem == "EGG")) ++left.stars;
     if (!c.isBlackhole) ++left.playable;
   }
@@ -61,7 +60,7 @@ ObjectiveLines objectivelines(const ObjectiveCounts& c, const ObjectiveWords& wo
   auto numbered = [&number](const std::string& text) { return std::to_string(++number) + text; };
   auto plural = [](int n) { return std::string(n > 1 ? "s." : "."); };
   auto count = [](int n) { return std::to_string(n); };
-  if (c.hasscorecap) out.score = numbered(". Must score " + Gameconfig::comma_value(c.scorecap) + " points.");
+  if (c.hasscorecap) out.score = numbered(". Must score " + comma_value(c.scorecap) + " points.");
   auto line = [&](bool shown, const std::string& text) {
     if (shown) out.objectives.push_back(numbered(text));
   };
@@ -75,7 +74,7 @@ ObjectiveLines objectivelines(const ObjectiveCounts& c, const ObjectiveWords& wo
   line(c.parrotcount > 0, words.falcon + count(c.parrotcount) + " times.");
   line(c.orbcount > 0, ". Remove " + count(c.orbcount) + " Orb" + plural(c.orbcount));
   number = 0;
-  if (c.hastimer) out.challenges.push_back(numbered(". Time limit " + Gameconfig::FormatTime(c.expires)));
+  if (c.hastimer) out.challenges.push_back(numbered(". Time limit " + FormatTime(c.expires)));
   if (c.hasmovesleft) out.challenges.push_back(numbered(". Limited to " + count(c.movesleft) + " swaps."));
   return out;
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "level/play/pieces.h"
 
 namespace game {
 
@@ -41,7 +40,7 @@ std::vector<RefillStep> refillplan(const CellList& cells, BoardSize size) {
     s.id = c.ctypeid;
     s.hole = c.isBlackhole;
     s.crown = c.eng;
-    if (const CandyPiece* p = c.candy.get()) {
+    if (const PieceRecord* p = c.candy.record()) {
       s.pieceid = p->ctypeid;
       s.piececrown = p->eng;
     }

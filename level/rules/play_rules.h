@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "level/rules/board.h"
-#include "platform/display.h"
+#include "platform/geometry.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "app/game.h"
 #include "level/play/level.h"
-#include "level/rules/levels.h"
+#include "level/play/level_table.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "support/game_world.h"

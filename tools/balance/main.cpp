@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/rules/levels.h"
+#include "level/play/level_table.h"
 #include "level/rules/modes.h"
 #include "tools/balance/pool.h"
 #include "tools/balance/report.h"

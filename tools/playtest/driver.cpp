@@ -14,7 +14,7 @@
 #include "app/xad.h"
 #include "level/play/level.h"
 #include "level/play/level_json.h"
-#include "level/rules/levels.h"
+#include "level/play/level_table.h"
 #include "level/rules/modes.h"
 #include "level/fx/particles.h"
 #include "level/fx/sp_effects.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "level/rules/play_rules.h"
-#include "tiny_board.h"
+#include "level/tiny_board.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 #include <map>
 
 #include "level/rules/objective_rules.h"
-#include "level/play/pieces.h"
-#include "tiny_board.h"
+#include "level/tiny_board.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/rules/marking.h"
-#include "tiny_board.h"
+#include "level/tiny_board.h"
 
 namespace {
 
@@ -206,7 +206,7 @@ TEST(Blasts, AColumnBlastTakesItsColumnTopDown) {
 
 TEST(Blasts, AWrapperGoesOverTwoStages) {
   TinyBoard b({"abc", "bca", "zab"});
-  game::CandyPiece& w = b.special(2, 2, "2");
+  game::PieceRecord& w = b.special(2, 2, "2");
   b.at(2, 2).ctypeid = "";  // cleared by a line blast of the same detonation
   b.at(3, 3).istwirl = true;
   game::MarkBoard m = b.mark();
