@@ -6,8 +6,9 @@
 
 #include "app/game.h"
 #include "app/keysound.h"
-#include "level/level.h"
-#include "level/levels.h"
+#include "level/play/level.h"
+#include "level/rules/format.h"
+#include "level/play/level_table.h"
 #include "platform/files.h"
 #include "platform/network.h"
 #include "platform/random.h"
@@ -365,10 +366,15 @@ namespace {
 // The hooks that other modules hang on display objects.
 void runHooks(Level& level, pf::DisplayObject& o) {
   if (o.hasbutton) level.removeListener(o);
-  for (pf::TaskRef* t : {&o.pesttimer, &o.bombtimer, &o.lightuptimer}) {
-    t->cancel();
-    t->reset();
+  auto end = [](pf::TaskRef& t) {
+    t.cancel();
+    t.reset();
+  };
+  if (auto* piece = pf::objectas<CandyPiece>(&o)) {
+    end(piece->pesttimer);
+    end(piece->bombtimer);
   }
+  end(o.lightuptimer);
 }
 
 void release(Level& level, pf::DisplayObject& o) {
@@ -463,38 +469,9 @@ void Gameconfig::float_(pf::TransitionList& list, pf::TimerList& timers, pf::Dis
 
 // ---------------------------------------------------------------- formatting
 
-std::string Gameconfig::comma_value(const std::string& text) {
-  std::string s = text;
-  const std::size_t start = (!s.empty() && s[0] == '-') ? 1 : 0;
-  for (;;) {
-    std::size_t end = start;
-    while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
-    if (end - start < 4) return s;
-    s.insert(end - 3, 1, ',');
-  }
-}
-
-std::string Gameconfig::comma_value(double n) {
-  char buf[64];
-  if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15)
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
-  else
-    std::snprintf(buf, sizeof buf, "%.14g", n);
-  return comma_value(std::string(buf));
-}
-
-std::string Gameconfig::FormatTime(long long seconds) {
-  auto floorDiv = [](long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); };
-  auto mod = [](long long a, long long b) { return ((a % b) + b) % b; };
-  auto two = [](long long part) {
-    std::string t = "0" + std::to_string(part);
-    return t.substr(t.size() - 2);
-  };
-  const long long h = floorDiv(seconds, 3600);
-  const long long m = mod(floorDiv(seconds, 60), 60);
-  const long long s = mod(seconds, 60);
-  return two(h) + ":" + two(m) + ":" + two(s);
-}
+std::string Gameconfig::comma_value(const std::string& text) { return game::comma_value(text); }
+std::string Gameconfig::comma_value(double n) { return game::comma_value(n); }
+std::string Gameconfig::FormatTime(long long seconds) { return game::FormatTime(seconds); }
 
 // ---------------------------------------------------------------- network
 

@@ -2,7 +2,7 @@
 
 #include "app/game.h"
 #include "app/gameconfig.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
 

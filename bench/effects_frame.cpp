@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "app/game.h"
-#include "level/level.h"
-#include "level/particles.h"
-#include "level/sp_effects.h"
+#include "level/play/level.h"
+#include "level/fx/particles.h"
+#include "level/fx/sp_effects.h"
 #include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/runtime.h"

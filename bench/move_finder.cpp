@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "level/board.h"
-#include "level/move_finder.h"
+#include "level/rules/board.h"
+#include "level/rules/move_finder.h"
 #include "platform/random.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "level/level.h"
-#include "level/level_json.h"
-#include "level/move_finder.h"
+#include "level/play/level.h"
+#include "level/play/level_json.h"
+#include "level/rules/move_finder.h"
 #include "tools/playtest/driver.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "level/level.h"
+#include "level/play/level.h"
 
 namespace game {
 

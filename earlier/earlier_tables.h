@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "level/levels.h"
+#include "level/rules/levels.h"
 
 namespace pf {
 class Files;

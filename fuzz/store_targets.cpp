@@ -12,7 +12,7 @@
 
 #include "app/game.h"
 #include "app/gameconfig.h"
-#include "level/levels.h"
+#include "level/play/level_table.h"
 #include "platform/json.h"
 #include "platform/runtime.h"
 

@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/task.h"
 
 namespace pf {
@@ -21,15 +22,6 @@ namespace pf {
 class Runtime;
 class Group;
 class DisplayObject;
-
-struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-  bool operator==(const Color&) const = default;
-};
-
-struct Point {
-  float x = 0, y = 0;
-};
 
 struct Bounds {
   float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -132,7 +124,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool hasbutton = false;
   bool isbutton = false;  // a panel button whose handler the screen's teardown detaches
   bool isBitmapText = false;
-  TaskRef pesttimer, bombtimer, lightuptimer;
+  TaskRef lightuptimer;
   TaskRef trans;  // a pulse the game keeps on the object (a dynamite's heartbeat, the Moves Left box)
   float origy = 0;
 

@@ -2,7 +2,7 @@
 
 #include "app/game.h"
 #include "app/gameconfig.h"
-#include "level/particles.h"
+#include "level/fx/particles.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "app/gameconfig.h"
 #include "app/keysound.h"
 #include "app/promotions.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "platform/system.h"
 #include "screens/choosemain.h"
 #include "screens/mainscreen.h"

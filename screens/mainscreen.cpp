@@ -5,7 +5,7 @@
 #include "app/keysound.h"
 #include "app/promotions.h"
 #include "app/xad.h"
-#include "level/particles.h"
+#include "level/fx/particles.h"
 #include "screens/about.h"
 #include "screens/choosemain.h"
 #include "screens/exitdialog.h"

@@ -5,7 +5,7 @@
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
-#include "level/particles.h"
+#include "level/fx/particles.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "support/game_world.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/config.h"
+#include "level/play/pieces.h"
 #include "platform/network.h"
 #include "support/loopback_http.h"
 #include "world.h"
@@ -265,10 +266,14 @@ struct CleanWorld : World {
     timers.push_back(t);
     return t;
   }
+  // Every object can carry a handler flag and an idle-motion timer; a piece also its hazard
+  // timers.
   void hook(pf::DisplayObject& o) {
     o.hasbutton = true;
-    o.bombtimer = tick(o);
-    o.pesttimer = tick(o);
+    if (auto* piece = pf::objectas<game::CandyPiece>(&o)) {
+      piece->bombtimer = tick(o);
+      piece->pesttimer = tick(o);
+    }
     o.lightuptimer = tick(o);
   }
 };
@@ -277,11 +282,11 @@ TEST(GroupClean, SingleImageRunsItsHooksAndGoes) {
   CleanWorld w;
   auto& img = w.rt->stage().add<pf::Image>("movingimg/candya.png", 32, 32);
   w.hook(img);
-  pf::TaskRef bomb = img.bombtimer;
+  pf::TaskRef light = img.lightuptimer;
   pf::Ref<pf::DisplayObject> ref(img);
   w.gc().groupClean(img);
   EXPECT_FALSE(ref);
-  EXPECT_FALSE(bomb.active());
+  EXPECT_FALSE(light.active());
   w.rt->advance(500);
   EXPECT_EQ(w.fired, 0);
 }
@@ -311,7 +316,11 @@ TEST(GroupClean, FiveDeepFixture) {
     bool hasbutton;
     pf::TaskRef bomb, pest, light;
   };
-  auto hooksOf = [](pf::DisplayObject* o) { return Hooks{o->hasbutton, o->bombtimer, o->pesttimer, o->lightuptimer}; };
+  auto hooksOf = [](pf::DisplayObject* o) {
+    auto* piece = pf::objectas<game::CandyPiece>(o);
+    return Hooks{o->hasbutton, piece ? piece->bombtimer : pf::TaskRef{}, piece ? piece->pesttimer : pf::TaskRef{},
+                 o->lightuptimer};
+  };
   std::vector<Hooks> pieceHooks, groupHooks;
   for (auto* o : pieces) pieceHooks.push_back(hooksOf(o));
   for (auto* o : groups) groupHooks.push_back(hooksOf(o));
@@ -331,20 +340,32 @@ TEST(GroupClean, FiveDeepFixture) {
     EXPECT_FALSE(pieceHooks[i].light.active());
     EXPECT_FALSE(pieces[i]->hasbutton);
   }
-  for (auto& h : groupHooks) {  // the root and the groups of depths 1 to 4
-    EXPECT_FALSE(h.bomb.active());
-    EXPECT_FALSE(h.light.active());
-  }
+  for (auto& h : groupHooks) EXPECT_FALSE(h.light.active());  // the root and the groups of depths 1 to 4
   // Below depth 4 the hooks did not run: the piece keeps its handler flag and timers.
   EXPECT_TRUE(deepest->hasbutton);
-  EXPECT_TRUE(pieceHooks[4].bomb.active());
-  EXPECT_TRUE(deepest->bombtimer.active());
+  EXPECT_TRUE(pieceHooks[4].light.active());
+  EXPECT_TRUE(deepest->lightuptimer.active());
 
   // Its timers fire on after the object is gone and the frame that buried it has ended.
   keepDeepest.reset();
   w.rt->advance(300);
   EXPECT_GT(w.fired, 0);
   for (auto& t : w.timers) t.cancel();
+}
+
+TEST(GroupClean, APieceLosesItsHazardTimers) {
+  CleanWorld w;
+  auto& root = w.rt->stage().add<pf::Group>();
+  auto& piece = root.add<game::CandyPiece>();
+  w.hook(piece);
+  const pf::TaskRef pest = piece.pesttimer, bomb = piece.bombtimer, light = piece.lightuptimer;
+  ASSERT_TRUE(pest.active() && bomb.active() && light.active());
+  w.gc().groupClean(root);
+  EXPECT_FALSE(pest.active());
+  EXPECT_FALSE(bomb.active());
+  EXPECT_FALSE(light.active());
+  w.rt->advance(500);
+  EXPECT_EQ(w.fired, 0);
 }
 
 TEST(GroupClean, FxTextGroupsGoWholeAndBitmapTextIsReleased) {
@@ -355,11 +376,11 @@ TEST(GroupClean, FxTextGroupsGoWholeAndBitmapTextIsReleased) {
   w.hook(fx);
   auto& glyph = fx.add<pf::Rect>(4, 4);
   w.hook(glyph);
-  pf::TaskRef glyphTimer = glyph.bombtimer, fxTimer = fx.bombtimer;
+  pf::TaskRef glyphTimer = glyph.lightuptimer, fxTimer = fx.lightuptimer;
   auto& bitmap = root.add<pf::Text>("99", "Rockwell", 12);
   bitmap.isBitmapText = true;
   w.hook(bitmap);
-  pf::TaskRef bitmapTimer = bitmap.pesttimer;
+  pf::TaskRef bitmapTimer = bitmap.lightuptimer;
   pf::Ref<pf::DisplayObject> fxRef(fx), glyphRef(glyph), bitmapRef(bitmap);
 
   testing::internal::CaptureStdout();

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/keysound.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "platform/audio.h"
 #include "world.h"
 

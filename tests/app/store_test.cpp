@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/keysound.h"
-#include "level/levels.h"
+#include "level/play/level_table.h"
 #include "world.h"
 
 using apptest::World;

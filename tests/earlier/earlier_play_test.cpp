@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "level/level_json.h"
+#include "level/play/level_json.h"
 #include "level/play_world.h"
 #include "tools/playtest/driver.h"
 

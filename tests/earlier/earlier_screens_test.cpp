@@ -9,10 +9,10 @@
 #include "app/gameconfig.h"
 #include "app/keysound.h"
 #include "earlier/earlier_screens.h"
-#include "level/level_json.h"
-#include "level/marking.h"
-#include "level/modes.h"
-#include "level/objective_rules.h"
+#include "level/play/level_json.h"
+#include "level/rules/marking.h"
+#include "level/rules/modes.h"
+#include "level/rules/objective_rules.h"
 #include "level/play_world.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/game.h"
-#include "level/level.h"
-#include "level/move_finder.h"
+#include "level/play/level.h"
+#include "level/rules/move_finder.h"
 #include "platform/backend.h"
 #include "platform/render.h"
 #include "platform/runtime.h"

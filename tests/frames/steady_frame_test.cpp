@@ -13,7 +13,7 @@
 #include <new>
 
 #include "app/game.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "support/game_world.h"

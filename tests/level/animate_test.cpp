@@ -10,8 +10,8 @@
 
 #include "app/gameconfig.h"
 #include "app/keysound.h"
-#include "level/animate.h"
-#include "level/particles.h"
+#include "level/fx/animate.h"
+#include "level/fx/particles.h"
 #include "platform/audio.h"
 #include "world.h"
 

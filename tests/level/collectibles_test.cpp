@@ -8,8 +8,8 @@
 #include <set>
 
 #include "hazard_world.h"
-#include "level/animate.h"
-#include "level/landing_rules.h"
+#include "level/fx/animate.h"
+#include "level/rules/landing_rules.h"
 #include "tiny_board.h"
 
 namespace {
@@ -24,32 +24,32 @@ using leveltest::TinyBoard;
 TEST(LandingRules, APlainCellCarriesNothing) {
   struct Case {
     const char* what;
-    void (*set)(game::BoardCell&, game::CandyPiece&);
+    void (*set)(game::BoardCell&, game::PieceRecord&);
     bool plain;
   };
   auto running = std::make_shared<pf::Task>();
   static pf::TaskRef bombtimer;
   bombtimer = pf::TaskRef(running);
   const std::vector<Case> cases = {
-      {"a plain piece", [](game::BoardCell&, game::CandyPiece&) {}, true},
-      {"a hole", [](game::BoardCell& c, game::CandyPiece&) { c.isBlackhole = true; }, false},
-      {"a crown", [](game::BoardCell& c, game::CandyPiece&) { c.eng = true; }, false},
-      {"a special", [](game::BoardCell&, game::CandyPiece& p) { p.special = "1"; }, false},
-      {"a mystery box", [](game::BoardCell&, game::CandyPiece& p) { p.ismystery = true; }, false},
-      {"a key", [](game::BoardCell&, game::CandyPiece& p) { p.iskey = true; }, false},
-      {"the gold frame", [](game::BoardCell&, game::CandyPiece& p) { p.iskeyhole = "a"; }, false},
-      {"a net", [](game::BoardCell&, game::CandyPiece& p) { p.islock = true; }, false},
-      {"the pest", [](game::BoardCell&, game::CandyPiece& p) { p.ispest = 2; }, false},
-      {"a bear", [](game::BoardCell&, game::CandyPiece& p) { p.isbear = true; }, false},
-      {"a star", [](game::BoardCell&, game::CandyPiece& p) { p.isegg = true; }, false},
-      {"a scarab", [](game::BoardCell&, game::CandyPiece& p) { p.isworm = 3; }, false},
-      {"a running dynamite", [](game::BoardCell&, game::CandyPiece& p) { p.bombtimer = bombtimer; }, false},
-      {"a crate", [](game::BoardCell&, game::CandyPiece& p) { p.istwirl = true; }, false},
-      {"icing", [](game::BoardCell&, game::CandyPiece& p) { p.isicing = true; }, false},
-      {"a caged orb", [](game::BoardCell&, game::CandyPiece& p) { p.isorb = true; }, false},
-      {"an orb key", [](game::BoardCell&, game::CandyPiece& p) { p.isorbkey = true; }, false},
-      {"a piece being removed", [](game::BoardCell&, game::CandyPiece& p) { p.procdel = true; }, false},
-      {"the falcon (plain for its own landing)", [](game::BoardCell&, game::CandyPiece& p) { p.isparrot = true; }, true},
+      {"a plain piece", [](game::BoardCell&, game::PieceRecord&) {}, true},
+      {"a hole", [](game::BoardCell& c, game::PieceRecord&) { c.isBlackhole = true; }, false},
+      {"a crown", [](game::BoardCell& c, game::PieceRecord&) { c.eng = true; }, false},
+      {"a special", [](game::BoardCell&, game::PieceRecord& p) { p.special = "1"; }, false},
+      {"a mystery box", [](game::BoardCell&, game::PieceRecord& p) { p.ismystery = true; }, false},
+      {"a key", [](game::BoardCell&, game::PieceRecord& p) { p.iskey = true; }, false},
+      {"the gold frame", [](game::BoardCell&, game::PieceRecord& p) { p.iskeyhole = "a"; }, false},
+      {"a net", [](game::BoardCell&, game::PieceRecord& p) { p.islock = true; }, false},
+      {"the pest", [](game::BoardCell&, game::PieceRecord& p) { p.ispest = 2; }, false},
+      {"a bear", [](game::BoardCell&, game::PieceRecord& p) { p.isbear = true; }, false},
+      {"a star", [](game::BoardCell&, game::PieceRecord& p) { p.isegg = true; }, false},
+      {"a scarab", [](game::BoardCell&, game::PieceRecord& p) { p.isworm = 3; }, false},
+      {"a running dynamite", [](game::BoardCell&, game::PieceRecord& p) { p.bombtimer = bombtimer; }, false},
+      {"a crate", [](game::BoardCell&, game::PieceRecord& p) { p.istwirl = true; }, false},
+      {"icing", [](game::BoardCell&, game::PieceRecord& p) { p.isicing = true; }, false},
+      {"a caged orb", [](game::BoardCell&, game::PieceRecord& p) { p.isorb = true; }, false},
+      {"an orb key", [](game::BoardCell&, game::PieceRecord& p) { p.isorbkey = true; }, false},
+      {"a piece being removed", [](game::BoardCell&, game::PieceRecord& p) { p.procdel = true; }, false},
+      {"the falcon (plain for its own landing)", [](game::BoardCell&, game::PieceRecord& p) { p.isparrot = true; }, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

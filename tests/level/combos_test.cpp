@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hazard_timer.h"
-#include "level/move_finder.h"
+#include "level/rules/move_finder.h"
 #include "play_world.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/gameconfig.h"
-#include "level/level_json.h"
+#include "level/play/level_json.h"
 #include "platform/network.h"
 #include "platform/system.h"
 #include "play_world.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "level/level_json.h"
+#include "level/play/level_json.h"
 #include "play_world.h"
 
 namespace leveltest {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "hazard_world.h"
-#include "level/landing_rules.h"
+#include "level/rules/landing_rules.h"
 #include "platform/random.h"
 #include "tiny_board.h"
 

@@ -13,7 +13,7 @@
 
 #include "app/gameconfig.h"
 #include "hazard_timer.h"
-#include "level/move_finder.h"
+#include "level/rules/move_finder.h"
 #include "play_world.h"
 #include "screens/leveloptions.h"
 #include "tiny_board.h"
@@ -287,7 +287,7 @@ struct DeadBoard : PlayWorld {
     for (game::BoardCell& c : level().cells())
       if (c.isBlackhole || !c.special.empty() || c.islock || c.eng || c.ismystery || c.isbear || c.isegg || c.iskey ||
           c.isorbkey || c.isparrot)
-        kept[c.index] = c.candy;
+        kept[c.index] = c.candy.ref();
   }
 };
 

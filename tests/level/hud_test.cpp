@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/keysound.h"
-#include "level/level_json.h"
-#include "level/objective_rules.h"
+#include "level/play/level_json.h"
+#include "level/rules/objective_rules.h"
 #include "play_world.h"
 #include "world.h"
 

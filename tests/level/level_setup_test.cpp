@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "level/level_json.h"
+#include "level/play/level_json.h"
 #include "world.h"
 
 namespace {

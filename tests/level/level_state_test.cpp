@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gameconfig.h"
-#include "level/level_json.h"
+#include "level/play/level_json.h"
 #include "world.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <numeric>
 
-#include "level/levels.h"
-#include "level/modes.h"
+#include "level/rules/levels.h"
+#include "level/rules/modes.h"
 #include "world.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <set>
 
-#include "level/sp_effects.h"
+#include "level/fx/sp_effects.h"
 #include "platform/random.h"
 #include "world.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/keysound.h"
-#include "level/particles.h"
+#include "level/fx/particles.h"
 #include "platform/audio.h"
 #include "world.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/keysound.h"
-#include "level/level.h"
-#include "level/level_json.h"
+#include "level/play/level.h"
+#include "level/play/level_json.h"
 #include "platform/audio.h"
 #include "world.h"
 
@@ -43,7 +43,7 @@ inline std::vector<std::pair<int, int>> possiblemoves(game::Level& level) {
 struct PieceSnapshot {
   std::map<int, pf::Ref<game::CandyPiece>> bycell;
   explicit PieceSnapshot(game::Level& level) {
-    for (game::BoardCell& c : level.cells()) bycell[c.index] = c.candy;
+    for (game::BoardCell& c : level.cells()) bycell[c.index] = c.candy.ref();
   }
   // The piece that was on the cell, if it still exists.
   game::CandyPiece* at(int cell) const {

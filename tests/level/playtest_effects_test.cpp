@@ -1,8 +1,8 @@
 // The playtest commands that start bursts, bolts and beams at a level's pieces.
 #include <gtest/gtest.h>
 
-#include "level/level.h"
-#include "level/particles.h"
+#include "level/play/level.h"
+#include "level/fx/particles.h"
 #include "tools/playtest/driver.h"
 
 namespace {

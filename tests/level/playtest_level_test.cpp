@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "screens/choosemain.h"
 #include "screens/levelchoose.h"
 #include "screens/mainscreen.h"

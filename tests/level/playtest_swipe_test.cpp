@@ -1,7 +1,7 @@
 // The playtest command that swipes a piece by its cell.
 #include <gtest/gtest.h>
 
-#include "level/level.h"
+#include "level/play/level.h"
 #include "tools/playtest/driver.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // swipes picked from the board's possible moves, the board left to settle after each.
 #include <gtest/gtest.h>
 
-#include "level/level_json.h"
+#include "level/play/level_json.h"
 #include "play_world.h"
 #include "tools/playtest/driver.h"
 

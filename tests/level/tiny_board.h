@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "level/board.h"
-#include "level/marking.h"
-#include "level/pieces.h"
+#include "level/rules/board.h"
+#include "level/rules/marking.h"
 
 namespace leveltest {
 
@@ -16,7 +15,7 @@ struct TinyBoard {
   game::BoardSize size;
   game::CellList cells;
   game::MatchCodes codes;
-  std::vector<std::shared_ptr<game::CandyPiece>> pieces;
+  std::vector<std::shared_ptr<game::PieceRecord>> pieces;  // bare records: no display
 
   // One string per row, top row first, one character per column: a piece id, '-' a hole
   // (which keeps an invisible piece), '.' an empty cell without a piece.
@@ -30,10 +29,10 @@ struct TinyBoard {
         if (ch == '.') continue;
         cell.ctypeid = std::string(1, ch);
         cell.isBlackhole = ch == '-';
-        auto p = std::make_shared<game::CandyPiece>();
+        auto p = std::make_shared<game::PieceRecord>();
         p->ctypeid = cell.ctypeid;
         p->index = cell.index;
-        cell.candy = pf::Ref<game::CandyPiece>(*p);
+        cell.candy = game::PieceRef(p);
         pieces.push_back(std::move(p));
       }
     game::setswipeflags(cells, size);
@@ -41,7 +40,7 @@ struct TinyBoard {
 
   int n(int c, int r) const { return size.cell(c, r); }
   game::BoardCell& at(int c, int r) { return cells.at(size.cell(c, r)); }
-  game::CandyPiece& piece(int c, int r) { return *at(c, r).candy; }
+  game::PieceRecord& piece(int c, int r) { return *at(c, r).candy.record(); }
   game::MarkBoard mark() { return game::MarkBoard{cells, size, codes}; }
   // The code of a cell, "none" when it has no entry.
   std::string code(int c, int r) const {
@@ -50,8 +49,8 @@ struct TinyBoard {
   }
 
   // Makes the piece on (c, r) a special: the code on piece and cell.
-  game::CandyPiece& special(int c, int r, const std::string& code, const std::string& direction = "") {
-    game::CandyPiece& p = piece(c, r);
+  game::PieceRecord& special(int c, int r, const std::string& code, const std::string& direction = "") {
+    game::PieceRecord& p = piece(c, r);
     p.special = code;
     p.direction = direction;
     at(c, r).special = code;

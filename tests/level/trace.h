@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "level/level_json.h"
+#include "level/play/level_json.h"
 #include "play_world.h"
 #include "tools/playtest/driver.h"
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "level/effects.h"
-#include "level/util.h"
-#include "level/vector2d.h"
+#include "level/unloaded/effects.h"
+#include "level/unloaded/util.h"
+#include "level/unloaded/vector2d.h"
 #include "world.h"
 
 namespace {

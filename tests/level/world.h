@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/game.h"
-#include "level/level.h"
-#include "level/levels.h"
+#include "level/play/level.h"
+#include "level/play/level_table.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "support/game_world.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/gameconfig.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "screens/leveloptions.h"
 #include "world.h"
 

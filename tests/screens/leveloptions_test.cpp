@@ -8,7 +8,7 @@
 
 #include "app/gameconfig.h"
 #include "app/promotions.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "platform/json.h"
 #include "platform/system.h"
 #include "screens/leveloptions.h"

@@ -1,7 +1,7 @@
 // The road from the splash to a level as a player drives it through the playtest commands.
 #include <gtest/gtest.h>
 
-#include "level/level.h"
+#include "level/play/level.h"
 #include "level/play_world.h"
 #include "screens/choosemain.h"
 #include "screens/levelchoose.h"

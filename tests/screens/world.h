@@ -10,7 +10,7 @@
 
 #include "app/keysound.h"
 #include "app/world.h"
-#include "level/level.h"
+#include "level/play/level.h"
 #include "platform/audio.h"
 #include "platform/network.h"
 #include "screens/choosemain.h"

@@ -24,7 +24,7 @@
 
 #include "app/game.h"
 #include "app/gameconfig.h"
-#include "level/levels.h"
+#include "level/play/level_table.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "support/headless.h"

@@ -22,8 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/levels.h"
-#include "level/modes.h"
+#include "level/play/level_table.h"
+#include "level/rules/modes.h"
 #include "tools/balance/pool.h"
 #include "tools/balance/report.h"
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "level/level.h"
-#include "level/marking.h"
-#include "level/pieces.h"
+#include "level/play/level.h"
+#include "level/rules/marking.h"
+#include "level/play/pieces.h"
 
 namespace balance {
 

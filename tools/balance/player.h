@@ -8,7 +8,7 @@
 #include <optional>
 #include <random>
 
-#include "level/move_finder.h"
+#include "level/rules/move_finder.h"
 
 namespace game {
 class Level;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "level/modes.h"
+#include "level/rules/modes.h"
 
 namespace balance {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "level/levels.h"
-#include "level/modes.h"
+#include "level/rules/levels.h"
+#include "level/rules/modes.h"
 #include "tools/balance/session.h"
 
 namespace balance {

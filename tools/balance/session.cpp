@@ -9,9 +9,9 @@
 #include <stdlib.h>
 
 #include "app/game.h"
-#include "level/level.h"
-#include "level/level_json.h"
-#include "level/objective_rules.h"
+#include "level/play/level.h"
+#include "level/play/level_json.h"
+#include "level/rules/objective_rules.h"
 #include "platform/runtime.h"
 #include "tools/balance/player.h"
 

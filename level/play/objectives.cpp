@@ -1,0 +1,244 @@
+// The objectives: the HUD boxes kept current and ticked, the jelly tiles shaded by their
+// layers, the shown score rolled toward the points earned, and the win and loss test that
+// runs each time the board has settled, with the encore of the leftover specials.
+#include <algorithm>
+
+#include "app/game.h"
+#include "app/gameconfig.h"
+#include "app/keysound.h"
+#include "app/voicecaption.h"
+#include "level/fx/animate.h"
+#include "level/play/level.h"
+#include "level/rules/objective_rules.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kCheckMark = "skins/checked.png";
+
+pf::DisplayObject* checkmark(const pf::Group* box) {
+  pf::DisplayObject* mark = box ? box->child(4) : nullptr;
+  auto* image = dynamic_cast<pf::Image*>(mark);
+  return image && image->path == kCheckMark ? image : nullptr;
+}
+
+std::string outof(int done, int target) { return std::to_string(done) + " / " + std::to_string(target); }
+
+}  // namespace
+
+pf::Text* Level::boxvalue(const pf::Group* box) { return box ? dynamic_cast<pf::Text*>(box->child(2)) : nullptr; }
+
+bool Level::ischecked(const pf::Group* box) { return checkmark(box) != nullptr; }
+
+void Level::tickobjective(pf::Group* box, int target, int done) {
+  // A box the HUD did not build has nothing to tick.
+  if (!box || box->numChildren() < 3) return;
+  pf::DisplayObject* image = box->child(1);
+  pf::DisplayObject* value = box->child(2);
+  if (done >= target) {
+    if (ischecked(box)) return;
+    image->setFillColor(1, 1, 0);
+    value->setFillColor(1, 1, 0);
+    pf::Image& mark = box->add<pf::Image>(kCheckMark, 20, 15);
+    mark.x = -34;
+    game_.animate().putstars(box, "", 50);
+    game_.keysound().checked();
+  } else if (pf::DisplayObject* mark = checkmark(box)) {
+    image->setFillColor(1, 1, 1);
+    value->setFillColor(1, 1, 1);
+    clean(mark);
+  }
+}
+
+void Level::refreshbox(pf::Group* box, const std::string& value, int target, int done) {
+  pf::Text* text = boxvalue(box);
+  if (!text) return;
+  text->text = value;
+  text->anchorX = text->anchorY = 0.5f;
+  tickobjective(box, target, done);
+}
+
+void Level::updatejellycount() {
+  const LevelStatus& s = levelstatus_;
+  refreshbox(darkpulpbox(), outof(s.jellycount, s.jellynumber), s.jellynumber, s.jellycount);
+}
+
+void Level::updatescarabcount() {
+  const LevelStatus& s = levelstatus_;
+  const int done = s.wormcount.value_or(0), target = s.wormnumber.value_or(0);
+  refreshbox(scarabbox(), outof(done, target), target, done);
+}
+
+void Level::updatenetcount() {
+  const int target = currentlevel_.netnumber, done = levelstatus_.netcount;
+  refreshbox(netbox(), outof(done, target), target, done);
+}
+
+void Level::updatebearcount() {
+  LevelStatus& s = levelstatus_;
+  s.bearcount = static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](const BoardCell& c) {
+    const CandyPiece* p = c.candy.get();
+    return p && p->isbear;
+  }));
+  const int done = s.bearnumber - s.bearcount;
+  refreshbox(bearbox(), outof(done, s.bearnumber), s.bearnumber, done);
+}
+
+void Level::updatestarcount() {
+  LevelStatus& s = levelstatus_;
+  s.eggcount = static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](const BoardCell& c) {
+    const CandyPiece* p = c.candy.get();
+    return p && (p->isegg || (p->ismystery && p->theitem == "EGG"));
+  }));
+  const int target = currentlevel_.egg, done = target - s.eggcount;
+  refreshbox(starbox(), outof(done, target), target, done);
+}
+
+void Level::updatefalconcount() {
+  const int skips = currentlevel_.parrot.skips.value_or(0), done = skips - levelstatus_.parrotcount;
+  refreshbox(falconskipbox(), outof(done, skips), skips, done);
+}
+
+void Level::updateorbcount() {
+  const int total = static_cast<int>(currentlevel_.orb.key.size() + currentlevel_.orb.orbs.size());
+  const int left = levelstatus_.orbcount;
+  refreshbox(orbbox(), outof(total - left, total), left, 0);
+}
+
+void Level::shadetile(int cell) {
+  JellyTile* t = tile(cell);
+  JellyImage* jelly = t ? t->jelly() : nullptr;
+  if (!jelly) return;
+  pf::Image* flash = t->flash();
+  const int set = jelly->set;
+  if (set > 3) return;  // a broken crate's four layers, until its removal takes one
+  if (set >= 1) {
+    const float shade = set == 3 ? 0.1f : set == 2 ? 0.3f : 0.55f;
+    jelly->setFillColor(shade, shade, shade);
+    jelly->alpha = 1;
+    if (flash) flash->alpha = 0.2f;
+  } else {
+    jelly->setFillColor(1, 1, 1);
+    jelly->alpha = static_cast<float>(levelstatus_.pulpalpha);
+    if (flash) flash->alpha = 0;
+  }
+}
+
+void Level::rollscore(pf::Text* text) {
+  LevelStatus& s = levelstatus_;
+  if (s.scorebuffer == s.score || s.status == playstate::gameover) return;
+  s.score = scorestep(s.score, s.scorebuffer, variant_.scorerollpercent);
+  if (s.score >= s.scorebuffer) {
+    s.score = s.scorebuffer;
+    if (s.endwatchscore) {
+      game_.keysound().chaching();
+      stopleveltimers();
+    }
+  }
+  pf::Text* shown = boxvalue(scorebox());
+  if (shown) shown->text = Gameconfig::comma_value(s.score);
+  if (s.hasscorecap) tickobjective(scorecapbox(), currentlevel_.scorecap, s.scorebuffer);
+  if (text) text->text = (shown ? shown->text : Gameconfig::comma_value(s.score)) + " points.";
+}
+
+// ---- the win and loss test ----
+
+void Level::checkwin() {
+  LevelStatus& s = levelstatus_;
+  // A level that has ended stays ended: a clock that ran out is not followed by a completion,
+  // and a completion is not reached twice.
+  if (s.status == playstate::gameover || s.status == playstate::completed) return;
+
+  const BoardLeft left = countleft(cells_, [this](int n) {
+    JellyTile* t = tile(n);
+    return t && t->jelly() ? std::max(0, t->jelly()->set) : 0;
+  });
+  s.jellycount = left.jelly;
+  s.netcount = left.nets;
+  s.wormcount = left.scarabs;
+  s.bearcount = left.bears;
+  s.eggcount = left.stars;
+  if (s.wormnumber.value_or(0) > 0) {
+    s.wormcount = *s.wormnumber - left.scarabs;
+    updatescarabcount();
+  }
+  if (s.jellynumber > 0) {
+    s.jellycount = s.jellynumber - left.jelly;
+    updatejellycount();
+  }
+  if (currentlevel_.netnumber > 0) {
+    s.netcount = currentlevel_.netnumber - left.nets;
+    updatenetcount();
+  }
+
+  WinInputs in;
+  in.left = left;
+  in.scoreok = scoremet(currentlevel_.scorecap, s.hasscorecap, s.scorebuffer);
+  in.keyholecount = s.keyholecount;
+  in.parrotcount = s.parrotcount;
+  in.orbcount = s.orbcount;
+  in.hasmovesleft = s.hasmovesleft;
+  in.movesleft = currentlevel_.movesleft;
+  in.hastimer = s.hastimer;
+  in.expires = currentlevel_.expires;
+  in.boardloss = variant_.boardloss;
+  const WinVerdict v = judgewin(in);
+  if (v.won) {
+    encore();
+    return;
+  }
+  if (v.outofswaps) showgameover("YOU RAN OUT OF SWAPS.");
+  if (v.outoftime) showgameover("YOU RAN OUT OF TIME.");
+  if (levelstatus_.status != playstate::gameover) sayvoice();
+}
+
+// A won level detonates its leftover specials, 200 ms after each settled board, until none is
+// left; then the completion.
+void Level::encore() {
+  LevelStatus& s = levelstatus_;
+  stopleveltimers();
+  s.status = playstate::encore;
+  bool marked = false;
+  for (BoardCell& c : cells_) {
+    CandyPiece* p = c.candy.get();
+    if (variant_.encoretestscells ? c.isBlackhole || !p || p->special.empty() : (p ? p->special : c.special).empty())
+      continue;
+    marked = true;
+    matchcodes_[c.index] = matchcode::remove;
+    if (p) p->wasspecial = p->special;
+    if (c.ctypeid == pieceid::colourbomb) blastwrapper(c.index);
+    c.ctypeid = pieceid::empty;
+  }
+  if (!marked) {
+    showcompletion();
+    sayvoice();
+    return;
+  }
+  oneshottimers_ += rt().performWithDelay(200, [this](const pf::TimerEvent&) {
+    // A pass that takes nothing (a wrapper whose first blast found no neighbour only turns
+    // spent) would leave the encore waiting for a refill that never comes: test again.
+    if (!matchpass(true) && levelstatus_.status == playstate::encore) checkwin();
+  });
+}
+
+void Level::sayvoice(bool reshuffling) {
+  const LevelStatus& s = levelstatus_;
+  std::string category;
+  if (reshuffling)
+    category = "reshuffle";
+  else if (s.status == playstate::completed)
+    category = "outtro";
+  else if (game_.gameconfig().getAppConfig().bannerstate != toggle::on)
+    return;
+  else if (variant_.voicetwo > 0 && s.cascaders >= variant_.voicetwo)
+    category = "two";
+  else if (s.cascaders >= variant_.voiceone)
+    category = "one";
+  else
+    return;
+  saidvoices_.push_back(category);
+  game_.voicecaption().say(category);
+}
+
+}  // namespace game
