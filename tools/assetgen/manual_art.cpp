@@ -99,6 +99,16 @@ struct Layout {
   double x, y, cell;
 };
 
+}  // namespace
+
+void draw_cells(cairo_t* cr, const Art& art, const Board& b, double x, double y, double cell) {
+  auto cells = cells_of(b);
+  for (size_t r = 0; r < cells.size(); ++r)
+    for (size_t c = 0; c < cells[r].size(); ++c) draw_cell(cr, art, cells[r][c], x + c * cell, y + r * cell, cell);
+}
+
+namespace {
+
 void draw_page(cairo_t* cr, const Art& art, const Page& pg, int number, double w, double h) {
   auto* bg = cairo_pattern_create_linear(0, 0, 0, h);
   add_stop(bg, 0, hex(0xfff8ee));
@@ -132,9 +142,7 @@ void draw_page(cairo_t* cr, const Art& art, const Page& pg, int number, double w
     rounded_rect(cr, l.x - 5, l.y - 5, bw + 10, bh + 10, 8);
     cairo_set_source_rgba(cr, 0.35, 0.12, 0.42, 0.85);
     cairo_fill(cr);
-    for (size_t r = 0; r < cells.size(); ++r)
-      for (size_t c = 0; c < cells[r].size(); ++c)
-        draw_cell(cr, art, cells[r][c], l.x + c * cell, l.y + r * cell, cell);
+    draw_cells(cr, art, pg.boards[i], l.x, l.y, cell);
     at.push_back(l);
   }
   if (n == 2) {
