@@ -24,12 +24,12 @@ pf::HouseAdContent Xad::houseContent() {
   pf::HouseAdContent c;
   c.backdrop = "menuscreen/bg3.jpg";
   c.logo = "menuscreen/logo.png";
-  c.art = "menuscreen/jewels.png";
+  c.art = "menuscreen/adboard.png";
   c.close = "skins/exit.png";
   c.strip = "skins/dropbarbig.png";
   c.pieces = {"movingimg/candya.png", "movingimg/candyb.png", "movingimg/candyc.png"};
   c.font = game_.gameconfig().font(fontlist::text);
-  c.headline = "Swap, match and blast your way through over 60 levels in five modes!";
+  c.headline = "Swap, match and blast your way through 60 levels in five modes!";
   c.tagline = "60 levels, five modes";
   return c;
 }

@@ -11,6 +11,8 @@ constexpr float kCentreY = Runtime::kContentHeight / 2;
 // The card's shade reaches well past the content area, so that it covers the window's bars
 // and every touch on them lands on the card too.
 constexpr float kShadeSize = 4000;
+// The card's words: a box of this width centred at this height, on a backing this much larger.
+constexpr float kHeadlineWidth = 260, kHeadlineY = 385, kBackingMargin = 10;
 
 bool isShown(const std::string& type) { return type == "interstitial" || type == "banner"; }
 
@@ -137,8 +139,16 @@ void HouseAdNetwork::buildCard() {
   picture(card, content_.backdrop, 300, 440, kCentreX, kCentreY);
   picture(card, content_.logo, 250, 60, kCentreX, 92);
   picture(card, content_.art, 200, 200, kCentreX, 235);
-  auto& headline = words(card, content_.headline, content_.font, 19, kCentreX, 385, 260);
+  // The words stand on a dark backing of their own, so that they read over any picture.
+  auto& backing = card.add<RoundedRect>(kHeadlineWidth + 2 * kBackingMargin, 0, 12);
+  backing.x = kCentreX;
+  backing.y = kHeadlineY;
+  backing.setFillColor(0.16f, 0.05f, 0.22f, 0.85f);
+  backing.setStrokeColor(1, 0.8f, 0.9f, 0.8f);
+  backing.strokeWidth = 1.5f;
+  auto& headline = words(card, content_.headline, content_.font, 19, kCentreX, kHeadlineY, kHeadlineWidth);
   headline.setFillColor(1, 0.95f, 0.7f);
+  backing.setSize(backing.width(), headline.height() + 2 * kBackingMargin);
   auto& mark = words(card, testMode_ ? "TEST AD" : "AD", content_.font, 11, 0, 0);
   mark.anchorX = 0;
   mark.x = 18;

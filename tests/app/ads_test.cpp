@@ -1,5 +1,7 @@
 // The ad layer: the provider switch, the level-start and menu policies, and every move of
 // AdKeys from the calls and the network's events, on the virtual clock.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,10 @@
 #include <string>
 
 #include "app/adlib.h"
+#include "app/game.h"
 #include "app/world.h"
 #include "app/xad.h"
+#include "level/levels.h"
 #include "platform/adnet.h"
 #include "platform/system.h"
 
@@ -104,6 +108,48 @@ TEST(Ads, TheDefaultRoundPreparesOnTheMenuShowsAtTheLevelStartAndClosesOnTheClos
   w.run(500);
   EXPECT_EQ(w.keys().interstitial_state, "loaded");
   EXPECT_EQ(w.calls("load", "banner") + w.calls("show", "banner"), 0);  // "interstitial" never asks for a banner
+}
+
+// The house card about this game: it names the number of levels there are, and its main
+// picture, inside the title's ring, is filled (an empty ring reads as a picture that failed).
+TEST(Ads, TheHouseCardNamesTheLevelCountAndFillsItsRing) {
+  Ads w;
+  w.ready();
+  w.xad().Prepare();
+  w.run(500);
+  w.xad().Show();
+  const pf::Group* card = w.net().card();
+  ASSERT_NE(card, nullptr);
+  const std::string levels = std::to_string(w.game->levels().count()) + " levels";
+  const pf::Image* art = nullptr;
+  int said = 0;
+  for (const auto& child : card->children()) {
+    if (auto* t = dynamic_cast<const pf::Text*>(child.get()); t && t->text.find("levels") != std::string::npos) {
+      EXPECT_NE(t->text.find(levels), std::string::npos) << t->text;
+      EXPECT_EQ(t->text.find("over"), std::string::npos) << t->text;
+      ++said;
+    }
+    // The main picture: a square one in the middle of the card.
+    if (auto* i = dynamic_cast<const pf::Image*>(child.get()); i && i->width() == i->height() && i->width() > 100)
+      art = i;
+  }
+  EXPECT_EQ(said, 1);
+  ASSERT_NE(art, nullptr);
+  SDL_Surface* loaded = IMG_Load((std::string(PIRROWEN_ASSET_DIR) + "/" + art->path).c_str());
+  ASSERT_NE(loaded, nullptr) << art->path;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(s, nullptr);
+  // The middle of the picture, a square of half its side, is painted nearly all over.
+  int painted = 0, seen = 0;
+  for (int y = s->h / 4; y < s->h * 3 / 4; ++y)
+    for (int x = s->w / 4; x < s->w * 3 / 4; ++x) {
+      const auto* px = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      painted += px[3] > 200;
+      ++seen;
+    }
+  SDL_FreeSurface(s);
+  EXPECT_GT(painted, seen * 9 / 10) << art->path;
 }
 
 TEST(Ads, ShowWhileLoadingStartsASecondCheck) {

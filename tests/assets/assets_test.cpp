@@ -57,7 +57,7 @@ std::vector<std::string> names_the_game_loads() {
   for (std::string n : {"colored_stars", "snow", "smoke", "berry", "ball", "rays", "fireball3",
                         "feathers", "smoke4", "flame_sparks"})
     names.push_back("effects/" + n + ".png");
-  for (std::string n : {"bg3.jpg", "jewels.png", "pest.png", "logo.png"}) names.push_back("menuscreen/" + n);
+  for (std::string n : {"bg3.jpg", "jewels.png", "pest.png", "logo.png", "adboard.png"}) names.push_back("menuscreen/" + n);
   for (std::string n :
        {"btnplay", "btnnext", "btnsettings", "btnsettings2", "hudbox2", "checked", "menuback",
         "menubacklevel", "indent", "bigwhitebox", "optionsback", "bonuspanel", "homebtn", "homebtn2",

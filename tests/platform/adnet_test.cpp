@@ -210,6 +210,37 @@ TEST(HouseAdNetwork, TheCardTakesEveryKeyAndTheBackKeyClosesIt) {
   EXPECT_EQ(heardKeys, 1);
 }
 
+// The card's words lie over the caller's pictures, which may be light and busy where they are:
+// the words stand on a dark backing of their own, so that they read over any picture.
+TEST(HouseAdNetwork, TheCardsWordsStandOnADarkBackingOfTheirOwn) {
+  Net n;
+  n.cardUp();
+  const pf::Group& card = *n.net.card();
+  int at = 0;
+  for (int i = 1; i <= card.numChildren(); ++i)
+    if (auto* t = dynamic_cast<const pf::Text*>(card.child(i)); t && t->text == "Play!") at = i;
+  ASSERT_GT(at, 0);
+  const pf::Bounds words = card.child(at)->contentBounds();
+  ASSERT_GT(words.height(), 0);
+  // The nearest thing drawn under the words that reaches into them.
+  const pf::DisplayObject* under = nullptr;
+  for (int i = at - 1; i >= 1 && !under; --i) {
+    const pf::Bounds b = card.child(i)->contentBounds();
+    if (b.xMin < words.xMax && words.xMin < b.xMax && b.yMin < words.yMax && words.yMin < b.yMax) under = card.child(i);
+  }
+  ASSERT_NE(under, nullptr);
+  EXPECT_TRUE(under->kind() == pf::DisplayObject::Kind::RoundedRect || under->kind() == pf::DisplayObject::Kind::Rect);
+  const pf::Bounds back = under->contentBounds();
+  EXPECT_LE(back.xMin, words.xMin);
+  EXPECT_GE(back.xMax, words.xMax);
+  EXPECT_LE(back.yMin, words.yMin);
+  EXPECT_GE(back.yMax, words.yMax);
+  EXPECT_LT(back.height(), 200) << "a backing for the words, not the card's shade";
+  const pf::Color c = under->fill.color;
+  EXPECT_GE(c.a * under->alpha, 0.75f);
+  EXPECT_LT(0.3f * c.r + 0.59f * c.g + 0.11f * c.b, 0.3f);
+}
+
 TEST(HouseAdNetwork, TheBannerIsAStripAtTheFootUntilHidden) {
   Net n;
   n.ready();

@@ -62,6 +62,11 @@ class Art {
   std::map<std::string, ManifestEntry> sizes_;
 };
 
+// A board diagram of the manual (manual_pages.h): its cells, tiles and pieces, from the top
+// left corner (x, y), each cell `cell` wide.
+struct Board;
+void draw_cells(cairo_t* cr, const Art& art, const Board& b, double x, double y, double cell);
+
 // Each group of images registers its drawings.
 void add_piece_art(Art& art);
 void add_board_art(Art& art);

@@ -81,48 +81,99 @@ void scarab(cairo_t* cr, double cx, double cy, double s, int hits, bool open) {
   }
 }
 
-// The falcon in flight, from above; `phase` 0..3 moves the wings.
-void falcon(cairo_t* cr, double cx, double cy, double s, int phase) {
-  Rgb brown = hex(0x8a5a2b), cream = hex(0xf3dfb8);
-  static const double lift[] = {-0.32, -0.1, 0.16, -0.1};
-  static const double spread[] = {0.5, 0.56, 0.46, 0.4};
-  double l = lift[phase % 4], sp = spread[phase % 4];
-  for (int side : {-1, 1}) {
-    cairo_move_to(cr, cx + side * s * 0.08, cy - s * 0.08);
-    cairo_curve_to(cr, cx + side * s * 0.25, cy - s * 0.2 + l * s * 0.5, cx + side * s * sp * 0.8,
-                   cy + l * s, cx + side * s * sp, cy + l * s * 0.9 + s * 0.02);
-    cairo_curve_to(cr, cx + side * s * sp * 0.75, cy + l * s * 0.5 + s * 0.14, cx + side * s * 0.3,
-                   cy + s * 0.1, cx + side * s * 0.08, cy + s * 0.1);
-    cairo_close_path(cr);
-    glossy(cr, brown, {cx - s * 0.5, cy - s * 0.3, s, s * 0.5}, 0.8, false);
-    cairo_new_path(cr);
-    set_rgb(cr, darker(brown, 0.4), 0.8);
-    cairo_set_line_width(cr, s * 0.018);
-    for (int k = 1; k <= 3; ++k) {  // feather lines
-      double t = k / 4.0;
-      cairo_move_to(cr, cx + side * s * (0.12 + t * (sp - 0.16)), cy + l * s * t * 0.8 + s * 0.02);
-      cairo_line_to(cr, cx + side * s * (0.12 + t * (sp - 0.2)), cy + l * s * t * 0.6 + s * 0.1);
-    }
-    cairo_stroke(cr);
-  }
-  cairo_move_to(cr, cx - s * 0.08, cy + s * 0.18);  // tail
-  cairo_line_to(cr, cx - s * 0.14, cy + s * 0.42);
-  cairo_line_to(cr, cx + s * 0.14, cy + s * 0.42);
-  cairo_line_to(cr, cx + s * 0.08, cy + s * 0.18);
-  cairo_close_path(cr);
-  glossy(cr, darker(brown, 0.15), {cx - s * 0.14, cy + s * 0.18, s * 0.28, s * 0.24}, 0.8, false);
+// The falcon's colours: a candy chestnut, a cream face and a golden beak, shaded, outlined
+// and shadowed as the pieces are.
+const Rgb falcon_brown = hex(0xc0601c), falcon_cream = hex(0xfff0d6), falcon_gold = hex(0xffc21f);
+
+// The rim factor that gives a part of side `part` the pieces' outline, in a picture of side `s`
+// (a piece fills nine tenths of its picture and its rim is a sixteenth of that).
+double piece_rim(double part, double s) { return 0.9 * s / part; }
+
+// The falcon's head facing out of the picture, radius r round (cx, cy), in a picture of side s:
+// a round chestnut head with a cream face, big eyes ringed in gold and a hooked beak.
+void falcon_head(cairo_t* cr, double cx, double cy, double r, double s) {
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  glossy(cr, falcon_brown, {cx - r, cy - r, 2 * r, 2 * r}, piece_rim(2 * r, s));
   cairo_new_path(cr);
-  ellipse(cr, cx, cy + s * 0.04, s * 0.11, s * 0.2);
-  glossy(cr, cream, {cx - s * 0.11, cy - s * 0.16, s * 0.22, s * 0.4}, 0.8, false);
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy - s * 0.2, s * 0.1, 0, 2 * M_PI);
-  glossy(cr, brown, {cx - s * 0.1, cy - s * 0.3, s * 0.2, s * 0.2}, 0.8, false);
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx - s * 0.04, cy - s * 0.27);  // beak
-  cairo_line_to(cr, cx, cy - s * 0.36);
-  cairo_line_to(cr, cx + s * 0.04, cy - s * 0.27);
-  cairo_set_source_rgb(cr, 1, 0.8, 0.15);
+  ellipse(cr, cx, cy + r * 0.3, r * 0.72, r * 0.52);  // the pale cheeks and throat
+  set_rgb(cr, falcon_cream);
   cairo_fill(cr);
+  for (int side : {-1, 1}) {  // the dark stripe under each eye that marks a falcon
+    cairo_move_to(cr, cx + side * r * 0.12, cy);
+    cairo_curve_to(cr, cx + side * r * 0.3, cy + r * 0.5, cx + side * r * 0.5, cy + r * 0.62, cx + side * r * 0.58, cy + r * 0.48);
+    cairo_curve_to(cr, cx + side * r * 0.66, cy + r * 0.3, cx + side * r * 0.7, cy + r * 0.1, cx + side * r * 0.62, cy - r * 0.04);
+    cairo_close_path(cr);
+    set_rgb(cr, darker(falcon_brown, 0.45));
+    cairo_fill(cr);
+  }
+  for (int side : {-1, 1}) {
+    const double ex = cx + side * r * 0.36, ey = cy - r * 0.04, er = r * 0.3;
+    cairo_arc(cr, ex, ey, er, 0, 2 * M_PI);
+    set_rgb(cr, falcon_gold);
+    cairo_fill(cr);
+    cairo_arc(cr, ex, ey, er * 0.62, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.1, 0.06, 0.04);
+    cairo_fill(cr);
+    cairo_arc(cr, ex - er * 0.2, ey - er * 0.22, er * 0.24, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+  }
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, r * 0.16);
+  set_rgb(cr, darker(falcon_brown, 0.55));
+  for (int side : {-1, 1}) {  // a hunter's brows, low toward the beak
+    cairo_move_to(cr, cx + side * r * 0.08, cy - r * 0.2);
+    cairo_line_to(cr, cx + side * r * 0.66, cy - r * 0.42);
+  }
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx - r * 0.22, cy + r * 0.2);
+  cairo_curve_to(cr, cx - r * 0.16, cy + r * 0.02, cx + r * 0.16, cy + r * 0.02, cx + r * 0.22, cy + r * 0.2);
+  cairo_curve_to(cr, cx + r * 0.2, cy + r * 0.46, cx + r * 0.08, cy + r * 0.66, cx, cy + r * 0.74);
+  cairo_curve_to(cr, cx - r * 0.08, cy + r * 0.6, cx - r * 0.2, cy + r * 0.46, cx - r * 0.22, cy + r * 0.2);
+  cairo_close_path(cr);
+  glossy(cr, falcon_gold, {cx - r * 0.22, cy + r * 0.05, r * 0.44, r * 0.69}, piece_rim(r * 0.44, s) * 0.5, false);
+  cairo_new_path(cr);
+}
+
+// Adds a wing to the path: from the shoulder (x0, y0) out to its tip (x1, y1) along the leading
+// edge, then back to the body (x2, y2) along a trailing edge of `tips` rounded feather tips.
+void wing_path(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2, int tips, double bulge) {
+  cairo_move_to(cr, x0, y0);
+  cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, y0 - bulge * 0.6, x0 + (x1 - x0) * 0.8, y1 - bulge * 0.4, x1, y1);
+  for (int k = 1; k <= tips; ++k) {
+    const double t0 = (k - 1.0) / tips, t1 = static_cast<double>(k) / tips;
+    const double xa = x1 + (x2 - x1) * t0, ya = y1 + (y2 - y1) * t0;
+    const double xb = x1 + (x2 - x1) * t1, yb = y1 + (y2 - y1) * t1;
+    cairo_curve_to(cr, xa, ya + bulge, xb, yb + bulge, xb, yb);
+  }
+  cairo_close_path(cr);
+}
+
+// The falcon in flight, seen from the front; `phase` 0..3 beats the wings.
+void falcon(cairo_t* cr, double cx, double cy, double s, int phase) {
+  static const double lift[] = {-0.3, -0.08, 0.14, -0.08};
+  static const double spread[] = {0.44, 0.46, 0.42, 0.4};
+  const double l = lift[phase % 4], sp = spread[phase % 4];
+  for (int side : {-1, 1})
+    wing_path(cr, cx + side * s * 0.08, cy - s * 0.1, cx + side * s * sp, cy + l * s, cx + side * s * 0.08,
+              cy + s * 0.12, 3, s * 0.07);
+  glossy(cr, falcon_brown, {cx - s * 0.5, cy - s * 0.32, s, s * 0.5}, piece_rim(s * 0.5, s));
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - s * 0.08, cy + s * 0.16);  // the tail, fanned
+  cairo_line_to(cr, cx - s * 0.17, cy + s * 0.4);
+  cairo_curve_to(cr, cx - s * 0.06, cy + s * 0.46, cx + s * 0.06, cy + s * 0.46, cx + s * 0.17, cy + s * 0.4);
+  cairo_line_to(cr, cx + s * 0.08, cy + s * 0.16);
+  cairo_close_path(cr);
+  glossy(cr, darker(falcon_brown, 0.15), {cx - s * 0.17, cy + s * 0.16, s * 0.34, s * 0.3}, piece_rim(s * 0.3, s),
+         false);
+  cairo_new_path(cr);
+  ellipse(cr, cx, cy + s * 0.05, s * 0.13, s * 0.2);  // the body with its cream breast
+  glossy(cr, falcon_brown, {cx - s * 0.13, cy - s * 0.15, s * 0.26, s * 0.4}, piece_rim(s * 0.26, s), false);
+  cairo_new_path(cr);
+  ellipse(cr, cx, cy + s * 0.09, s * 0.08, s * 0.13);
+  set_rgb(cr, falcon_cream);
+  cairo_fill(cr);
+  falcon_head(cr, cx, cy - s * 0.2, s * 0.15, s);
 }
 
 void key_shape(cairo_t* cr, double cx, double cy, double s, double turn) {
@@ -395,38 +446,39 @@ void draw_orb_bubble(cairo_t* cr, double w, double h) {
 }
 
 void draw_falcon_face(cairo_t* cr, double w, double h) {
-  // a ring of feathers round the piece with the falcon's head on top; the
-  // game turns it, so the head circles the piece it sits on
-  double cx = w / 2, cy = h / 2, s = std::min(w, h);
-  Rgb brown = hex(0x8a5a2b);
-  for (int i = 0; i < 14; ++i) {
-    double a = i * 2 * M_PI / 14;
-    if (std::abs(std::remainder(a - 1.5 * M_PI, 2 * M_PI)) < 0.5) continue;
-    ellipse(cr, cx + std::cos(a) * s * 0.43, cy + std::sin(a) * s * 0.43, s * 0.09, s * 0.04, a + M_PI / 2);
-    glossy(cr, i % 2 ? brown : hex(0xd9a860), {cx - s / 2, cy - s / 2, s, s}, 0.5, false);
+  // the falcon perched on the piece it rides: its head on top and a wing folded down each side
+  // of the piece's edge, feathers out; the game turns it, so the head circles the piece
+  const double cx = w / 2, cy = h / 2, s = std::min(w, h);
+  const double outer = s * 0.5, inner = s * 0.39, from = -M_PI / 2 + 0.35, to = -0.05;
+  for (int side : {-1, 1}) {
+    const int lobes = 3;
+    auto at = [&](double r, double a) { return std::pair{cx + side * r * std::cos(a), cy + r * std::sin(a)}; };
+    auto [x0, y0] = at(inner, from);
+    cairo_move_to(cr, x0, y0);
+    for (int k = 0; k <= lobes; ++k) {  // the feathered outer edge
+      const double a = from + (to - from) * k / lobes;
+      auto [x, y] = at(outer, a);
+      if (k == 0) {
+        cairo_line_to(cr, x, y);
+        continue;
+      }
+      const double ap = from + (to - from) * (k - 1) / lobes;
+      auto [xa, ya] = at(outer * 1.14, ap + (a - ap) * 0.2);
+      auto [xb, yb] = at(outer * 1.14, ap + (a - ap) * 0.9);
+      cairo_curve_to(cr, xa, ya, xb, yb, x, y);
+    }
+    auto [xt, yt] = at(inner * 1.05, to + 0.12);  // the wing's tip, tucked in
+    cairo_line_to(cr, xt, yt);
+    for (int k = 12; k >= 0; --k) {  // the inner edge along the piece
+      auto [x, y] = at(inner, from + (to - from) * k / 12);
+      cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    const double left = side > 0 ? cx + inner * std::cos(to) * 0.2 : cx - outer * 1.1;
+    glossy(cr, falcon_brown, {left, cy - outer, outer * 0.9, outer * 1.4}, piece_rim(outer * 0.9, s));
     cairo_new_path(cr);
   }
-  double hx = cx, hy = s * 0.15, hr = s * 0.15;
-  cairo_arc(cr, hx, hy, hr, 0, 2 * M_PI);
-  glossy(cr, brown, {hx - hr, hy - hr, 2 * hr, 2 * hr}, 0.8, false);
-  cairo_new_path(cr);
-  ellipse(cr, hx, hy + hr * 0.3, hr * 0.6, hr * 0.5);
-  set_rgb(cr, hex(0xf3dfb8));
-  cairo_fill(cr);
-  for (int side : {-1, 1}) {
-    cairo_arc(cr, hx + side * hr * 0.45, hy - hr * 0.15, hr * 0.26, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, 1, 0.85, 0.2);
-    cairo_fill(cr);
-    cairo_arc(cr, hx + side * hr * 0.45, hy - hr * 0.15, hr * 0.13, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-    cairo_fill(cr);
-  }
-  cairo_move_to(cr, hx - hr * 0.22, hy + hr * 0.1);
-  cairo_line_to(cr, hx, hy + hr * 0.75);
-  cairo_line_to(cr, hx + hr * 0.22, hy + hr * 0.1);
-  cairo_close_path(cr);
-  cairo_set_source_rgb(cr, 1, 0.72, 0.1);
-  cairo_fill(cr);
+  falcon_head(cr, cx, s * 0.19, s * 0.19, s);
 }
 
 void draw_dynamite(cairo_t* cr, double w, double h) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "manual_pages.h"
 #include "pieces.h"
 
 namespace assetgen {
@@ -499,6 +500,22 @@ void draw_jewel_ring(cairo_t* cr, double w, double h) {
   }
 }
 
+// The house ad's picture: the title's ring holding a small round board of the game's pieces,
+// a line piece, a wrapper and the colour bomb among them, on the board's plum.
+void draw_ad_board(cairo_t* cr, const Art& art, double w, double h) {
+  const double cx = w / 2, cy = h / 2, s = std::min(w, h);
+  draw_jewel_ring(cr, w, h);
+  cairo_arc(cr, cx, cy, s * 0.385, 0, 2 * M_PI);
+  set_rgb(cr, plum, 0.9);
+  cairo_fill_preserve(cr);
+  set_rgb(cr, hex(0xffe9b0), 0.7);
+  cairo_set_line_width(cr, s * 0.012);
+  cairo_stroke(cr);
+  static const Board board{{"- e b d -", "c a1 f c2 a", "b d z e f", "a f e2 b c", "- c a1h d -"}};
+  const double cell = s * 0.125;
+  draw_cells(cr, art, board, cx - cell * 2.5, cy - cell * 2.5, cell);
+}
+
 // The title's pest, as a crest rather than a creature at the window: a pale outline with
 // closed, smiling eyes, so that nothing of it looks out through the board.
 void draw_title_pest(cairo_t* cr, double w, double h) {
@@ -632,6 +649,8 @@ void add_menu_art(Art& art) {
   art.add("menuscreen/jewels.png", [](cairo_t* cr, double w, double h, int) { draw_jewel_ring(cr, w, h); });
   art.add("menuscreen/pest.png", [](cairo_t* cr, double w, double h, int) { draw_title_pest(cr, w, h); });
   art.add("menuscreen/logo.png", [](cairo_t* cr, double w, double h, int) { draw_logo(cr, w, h); });
+  const Art* pieces = &art;
+  art.add("menuscreen/adboard.png", [pieces](cairo_t* cr, double w, double h, int) { draw_ad_board(cr, *pieces, w, h); });
 }
 
 }  // namespace assetgen
