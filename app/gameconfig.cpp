@@ -1,5 +1,6 @@
 #include "app/gameconfig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -92,6 +93,33 @@ bool validMode(const std::string& mode) {
   return false;
 }
 
+// A level's progress as an entry of the file holds it; one of the wrong form reads as locked
+// with score 0.
+LevelStat statOf(const OrderedJson& e) {
+  LevelStat out;
+  if (!levelEntryOk(e)) return out;
+  out.unlocked = e["unlocked"].get<std::string>();
+  out.score = static_cast<long long>(std::llround(e["score"].get<double>()));
+  return out;
+}
+
+// A mode's entry of the progress, made an object when it is not one.
+OrderedJson& modeEntry(OrderedJson& stored, const std::string& mode) {
+  OrderedJson& m = stored[mode];
+  if (!m.is_object()) m = OrderedJson::object();
+  return m;
+}
+
+// A level's entry of a mode, made locked with score 0 when it is missing or of the wrong form.
+OrderedJson& levelEntry(OrderedJson& mode, int level) {
+  OrderedJson& e = mode[std::to_string(level)];
+  if (!levelEntryOk(e)) {
+    const LevelStat missing;
+    e = {{"unlocked", missing.unlocked}, {"score", missing.score}};
+  }
+  return e;
+}
+
 // ---------------------------------------------------------------- tweens
 
 // Starts a transition and hands it to the caller's list.
@@ -165,14 +193,10 @@ void shakeMove(Shake s, int i) {
 // ---------------------------------------------------------------- records
 
 LevelStat LevelMenuStats::stat(const std::string& mode, int n) const {
-  LevelStat out;
   auto m = stored.find(mode);
-  if (m == stored.end() || !m->is_object()) return out;
+  if (m == stored.end() || !m->is_object()) return {};
   auto e = m->find(std::to_string(n));
-  if (e == m->end() || !levelEntryOk(*e)) return out;
-  out.unlocked = (*e)["unlocked"].get<std::string>();
-  out.score = static_cast<long long>(std::llround((*e)["score"].get<double>()));
-  return out;
+  return e == m->end() ? LevelStat{} : statOf(*e);
 }
 
 Gameconfig::Gameconfig(Game& g) : game_(g) {}
@@ -204,11 +228,14 @@ bool Gameconfig::CopyToDocuments(const std::string& name) {
 }
 
 OrderedJson Gameconfig::openStored(const std::string& name, bool (*shapeOk)(const OrderedJson&),
-                                   OrderedJson (*fallback)()) {
+                                   OrderedJson (*fallback)(), bool* rebuilt) {
+  if (rebuilt) *rebuilt = false;
   // A file that is there but cannot be read holds the player's data all the same: it is left
   // where it is, never written over this run, and said once.
-  if (unreadable_.count(name)) return fallback();
+  if (leftAlone_.count(name)) return fallback();
   pf::Files& files = game_.runtime().files();
+  // Another copy of the game may be setting the same damaged file aside.
+  const pf::Files::Lock lock = files.lock(name);
   pf::Files::ReadError why = pf::Files::ReadError::none;
   auto readDecoded = [&]() -> std::optional<OrderedJson> {
     auto text = files.read(name, pf::BaseDir::Documents, &why);
@@ -217,27 +244,36 @@ OrderedJson Gameconfig::openStored(const std::string& name, bool (*shapeOk)(cons
   };
   std::optional<OrderedJson> value = readDecoded();
   if (why == pf::Files::ReadError::missing) {
+    if (rebuilt) *rebuilt = true;
     CopyToDocuments(name);
     value = readDecoded();
   }
   if (value && shapeOk(*value)) return *value;
 
   if (why == pf::Files::ReadError::unreadable) {
-    unreadable_.insert(name);
+    leftAlone_.insert(name);
     std::cout << name << ": the file cannot be read; playing on the built-in defaults and leaving it as it is"
               << std::endl;
     return fallback();
   }
   if (why == pf::Files::ReadError::none) {
     // A damaged file is kept for a look later, beside any kept before, and replaced by a
-    // fresh copy of the template.
+    // fresh copy of the template. One that cannot be moved (a read-only folder) may be all the
+    // player has: it stays as it is, as a file that cannot be read does.
     const std::string aside = files.freeName(name + ".bad");
+    if (!files.rename(name, aside)) {
+      leftAlone_.insert(name);
+      std::cout << name << ": cannot be read as the game's data, and setting it aside as " << aside
+                << " failed (" << files.lastError()
+                << "); playing on the built-in defaults and leaving it as it is" << std::endl;
+      return fallback();
+    }
     std::cout << name << ": cannot be read as the game's data; kept as " << aside
               << " and started again from the template" << std::endl;
-    files.rename(name, aside);
   } else {
     std::cout << name << ": the template could not be copied; using the built-in defaults" << std::endl;
   }
+  if (rebuilt) *rebuilt = true;
   if (CopyToDocuments(name)) {
     value = readDecoded();
     if (value && shapeOk(*value)) return *value;
@@ -251,14 +287,34 @@ void Gameconfig::cleanStoredTemporaries() {
   game_.runtime().files().removeStaleTemporaries({kSettingsFile, kLevelsFile});
 }
 
-bool Gameconfig::writeStored(const std::string& name, const OrderedJson& value) {
-  if (unreadable_.count(name)) return false;
-  if (game_.runtime().files().write(name, pf::encodeJson(value, 2))) return true;
-  std::cout << name << ": could not be saved" << std::endl;
+bool Gameconfig::writeStored(const std::string& name, const OrderedJson& value, bool say) {
+  if (leftAlone_.count(name)) return false;
+  pf::Files& files = game_.runtime().files();
+  if (files.write(name, pf::encodeJson(value, 2))) return true;
+  if (say) std::cout << name << ": could not be saved (" << files.lastError() << ")" << std::endl;
   return false;
 }
 
+void Gameconfig::noteSave(bool ok, bool& pending) {
+  pending = !ok;
+  if (ok || notSavedShown_) return;
+  notSavedShown_ = true;
+  game_.runtime().system().showAlert(kNotSavedTitle, kNotSavedMessage, {kNotSavedButton});
+}
+
+void Gameconfig::retryProgressSave() {
+  if (!progressPending_) return;
+  const pf::Files::Lock lock = game_.runtime().files().lock(kLevelsFile);
+  readProgress();
+}
+
+void Gameconfig::retrySettingsSave() {
+  if (settingsPending_ && settings_) saveHeldSettings();
+}
+
 UserSettings Gameconfig::loadSettings() {
+  retryProgressSave();
+  retrySettingsSave();
   UserSettings s;
   s.stored = openStored(kSettingsFile, settingsShapeOk, defaultSettings);
   s.soundstate = s.stored["soundstate"].get<std::string>();
@@ -278,7 +334,10 @@ const UserSettings& Gameconfig::openSettings() {
   return *settings_;
 }
 
+// The settings are the run's own: the copy that saves last decides them, so a save writes the
+// held record whole and merges nothing from the file.
 void Gameconfig::saveSettings() {
+  retryProgressSave();
   if (!settings_) settings_ = loadSettings();  // keeps the keys the file already holds
   UserSettings& s = *settings_;
   s.soundstate = config_.soundstate;
@@ -289,11 +348,75 @@ void Gameconfig::saveSettings() {
   s.stored["musicstate"] = s.musicstate;
   s.stored["bannerstate"] = s.bannerstate;
   s.stored["hintstate"] = s.hintstate;
-  writeStored(kSettingsFile, s.stored);
+  saveHeldSettings();
+}
+
+void Gameconfig::saveHeldSettings() {
+  if (leftAlone_.count(kSettingsFile)) {
+    settingsPending_ = false;
+    return;
+  }
+  noteSave(writeStored(kSettingsFile, settings_->stored, !settingsPending_), settingsPending_);
+}
+
+void Gameconfig::learn(const OrderedJson& stored) {
+  for (int m = 1; m <= kModes; ++m) {
+    auto mode = stored.find(modeKey(m));
+    if (mode == stored.end() || !mode->is_object()) continue;
+    for (int n = 1; n <= kLevelsPerMode; ++n) {
+      auto e = mode->find(std::to_string(n));
+      if (e == mode->end()) continue;
+      const LevelStat s = statOf(*e);
+      if (s.unlocked != flag::T && s.score <= 0) continue;
+      KnownLevel& k = known_[{modeKey(m), n}];
+      k.unlocked = k.unlocked || s.unlocked == flag::T;
+      k.score = std::max(k.score, s.score);
+    }
+  }
+}
+
+bool Gameconfig::mergeKnown(OrderedJson& stored) const {
+  bool changed = false;
+  OrderedJson* mode = nullptr;
+  const std::string* modeId = nullptr;
+  for (const auto& [at, k] : known_) {  // in mode order: each mode is looked up once
+    if (!modeId || *modeId != at.first) {
+      mode = &modeEntry(stored, at.first);
+      modeId = &at.first;
+    }
+    auto e = mode->find(std::to_string(at.second));
+    const LevelStat now = e == mode->end() ? LevelStat{} : statOf(*e);
+    const bool open = k.unlocked && now.unlocked != flag::T, raise = k.score > now.score;
+    if (!open && !raise) continue;
+    OrderedJson& entry = levelEntry(*mode, at.second);
+    if (open) entry["unlocked"] = flag::T;
+    if (raise) entry["score"] = k.score;
+    changed = true;
+  }
+  return changed;
+}
+
+OrderedJson Gameconfig::readProgress() {
+  bool rebuilt = false;
+  OrderedJson v = openStored(kLevelsFile, levelsShapeOk, defaultLevels, &rebuilt);
+  learn(v);
+  if (rebuilt || progressPending_) saveProgress(v, mergeKnown(v));
+  return v;
+}
+
+void Gameconfig::saveProgress(const OrderedJson& stored, bool changed) {
+  // Nothing to write: the file holds all the run knows, or it is one left alone.
+  if (!changed || leftAlone_.count(kLevelsFile)) {
+    progressPending_ = false;
+    return;
+  }
+  noteSave(writeStored(kLevelsFile, stored, !progressPending_), progressPending_);
 }
 
 LevelMenuStats Gameconfig::openLevelMenuStats() {
-  return LevelMenuStats{openStored(kLevelsFile, levelsShapeOk, defaultLevels)};
+  retrySettingsSave();
+  const pf::Files::Lock lock = game_.runtime().files().lock(kLevelsFile);
+  return LevelMenuStats{readProgress()};
 }
 
 const LevelMenuStats& Gameconfig::getGamelevels() {
@@ -322,31 +445,30 @@ CompletionResult Gameconfig::UpdateLevelCompletion(const std::string& mode, int 
     std::cout << "UpdateLevelCompletion: no progress is kept for mode \"" << mode << "\" level " << n << std::endl;
     return result;
   }
-  LevelMenuStats stats = openLevelMenuStats();
-  OrderedJson& modeEntry = stats.stored[mode];
-  if (!modeEntry.is_object()) modeEntry = OrderedJson::object();
-  auto entry = [&](int level) -> OrderedJson& {
-    OrderedJson& e = modeEntry[std::to_string(level)];
-    if (!levelEntryOk(e)) {
-      LevelStat missing;
-      e = {{"unlocked", missing.unlocked}, {"score", missing.score}};
-    }
-    return e;
-  };
+  // The file is read, changed and replaced under its lock, so that a copy of the game saving
+  // at the same moment waits for this save and then builds on it.
+  const pf::Files::Lock lock = game_.runtime().files().lock(kLevelsFile);
+  retrySettingsSave();
+  LevelMenuStats stats{readProgress()};
+  OrderedJson& modeStats = modeEntry(stats.stored, mode);
   const std::optional<int> next = HasNextLevel(n);
   bool changed = false;
 
   const long long old = stats.stat(mode, n).score;
   if (old < score || old == 0) {
-    entry(n)["score"] = score;
+    levelEntry(modeStats, n)["score"] = score;
     result.hiscore = flag::T;
     changed = true;
+    KnownLevel& k = known_[{mode, n}];
+    k.score = std::max(k.score, score);
   }
   if (next && stats.stat(mode, *next).unlocked == flag::F) {
-    entry(*next)["unlocked"] = flag::T;
+    levelEntry(modeStats, *next)["unlocked"] = flag::T;
     changed = true;
+    known_[{mode, *next}].unlocked = true;
   }
-  if (changed) writeStored(kLevelsFile, stats.stored);
+  changed = mergeKnown(stats.stored) || changed;
+  saveProgress(stats.stored, changed);
   return result;
 }
 

@@ -210,6 +210,10 @@ class Gameconfig {
 
   static constexpr const char* kSettingsFile = "settings.json";
   static constexpr const char* kLevelsFile = "levels.json";
+  // The alert shown, once a run, when a save fails.
+  static constexpr const char* kNotSavedTitle = "Notification";
+  static constexpr const char* kNotSavedMessage = "Progress could not be saved";
+  static constexpr const char* kNotSavedButton = "OK";
   static constexpr int kProbeTimeoutMs = 3000;
 
   // --- the configuration record ---
@@ -273,11 +277,43 @@ class Gameconfig {
   bool testNetworkConnection();
 
  private:
-  // Reads a stored documents file, creating or rebuilding it from its template when needed.
+  // Reads a stored documents file, creating or rebuilding it from its template when needed
+  // (`rebuilt` then says so).
   pf::OrderedJson openStored(const std::string& name, bool (*shapeOk)(const pf::OrderedJson&),
-                             pf::OrderedJson (*fallback)());
-  bool writeStored(const std::string& name, const pf::OrderedJson& value);
-  std::set<std::string> unreadable_;  // stored files that are there but could not be read
+                             pf::OrderedJson (*fallback)(), bool* rebuilt = nullptr);
+  // Writes a stored file whole; false when it fails (said in one line, when `say`) or when the
+  // file is one left alone.
+  bool writeStored(const std::string& name, const pf::OrderedJson& value, bool say = true);
+  // Reads "levels.json" and adds it to what the run knows; a file that lacks some of that (made
+  // again from the template, or behind a save that failed) gets it back at once.
+  pf::OrderedJson readProgress();
+  // Adds what the run knows to a progress record; true when that changed it.
+  bool mergeKnown(pf::OrderedJson& stored) const;
+  // Adds a progress record's unlocks and best scores to what the run knows.
+  void learn(const pf::OrderedJson& stored);
+  // Writes a progress record read and merged under the file's lock, when it changed.
+  void saveProgress(const pf::OrderedJson& stored, bool changed);
+  void saveHeldSettings();
+  // A save that failed is tried again by the next store operation.
+  void retryProgressSave();
+  void retrySettingsSave();
+  // Keeps a failed save for a retry and tells the player (once a run).
+  void noteSave(bool ok, bool& pending);
+
+  // Stored files that are there but could not be read, or damaged and could not be set aside:
+  // never written over this run.
+  std::set<std::string> leftAlone_;
+  // What the run knows of each level's progress: the best of every read of "levels.json" and
+  // every win. Each save writes it merged with what is on disk, so that a folder removed or a
+  // save that failed takes none of it away.
+  struct KnownLevel {
+    bool unlocked = false;
+    long long score = 0;
+  };
+  std::map<std::pair<std::string, int>, KnownLevel> known_;
+  bool progressPending_ = false;  // "levels.json" lacks what a failed save held
+  bool settingsPending_ = false;  // "settings.json" lacks the held settings
+  bool notSavedShown_ = false;
 
   Game& game_;
   AppConfig config_;

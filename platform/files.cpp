@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,43 +109,84 @@ int Files::removeStaleTemporaries(const std::vector<std::string>& names, double 
   return removed;
 }
 
+bool Files::failed(int error) {
+  lastError_ = std::strerror(error);
+  return false;
+}
+
 bool Files::write(const std::string& name, const std::string& content) {
   const fs::path target = path(name, BaseDir::Documents);
   const fs::path folder = target.parent_path();
   std::error_code ec;
-  if (!folder.empty()) fs::create_directories(folder, ec);
+  if (!folder.empty() && !simulateReadOnly) fs::create_directories(folder, ec);
 
   // The temporary file sits beside the target so that the rename stays in one file system.
   std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> tmp(tmpl.begin(), tmpl.end());
   tmp.push_back('\0');
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+  int fd = simulateReadOnly ? (errno = EROFS, -1) : ::mkstemp(tmp.data());
+  if (fd < 0) return failed(errno);
+  const bool written = simulateFullDisk ? (errno = ENOSPC, false) : (writeAll(fd, content) && ::fsync(fd) == 0);
+  const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
+    const int error = written ? errno : writeError;
     ::unlink(tmp.data());
-    return false;
+    return failed(error);
   }
   ::chmod(tmp.data(), 0644);
   if (simulateCrashBeforeRename) return false;
   if (::rename(tmp.data(), target.c_str()) != 0) {
+    const int error = errno;
     ::unlink(tmp.data());
-    return false;
+    return failed(error);
   }
   syncFolder(folder);
   return true;
 }
 
 bool Files::rename(const std::string& from, const std::string& to) {
+  if (simulateReadOnly) return failed(EROFS);
   std::error_code ec;
   fs::rename(path(from, BaseDir::Documents), path(to, BaseDir::Documents), ec);
+  if (ec) lastError_ = ec.message();
   return !ec;
 }
 
 bool Files::remove(const std::string& name) {
+  if (simulateReadOnly) return failed(EROFS);
   std::error_code ec;
   return fs::remove(path(name, BaseDir::Documents), ec);
+}
+
+Files::Lock Files::lock(const std::string& name) {
+  Held& held = locks_[name];
+  if (held.depth++ > 0) return Lock(this, name);
+  const fs::path file = path(name + ".lock", BaseDir::Documents);
+  std::error_code ec;
+  // The folder may have been removed under the running game: it is made again, as a write would.
+  if (file.has_parent_path() && !simulateReadOnly) fs::create_directories(file.parent_path(), ec);
+  int fd = simulateReadOnly ? -1 : ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only folder: flock needs no write
+  if (fd < 0) return Lock(this, name);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
+      ::close(fd);
+      return Lock(this, name);
+    }
+    ::usleep(500);
+  }
+  held.fd = fd;
+  return Lock(this, name);
+}
+
+Files::Lock::~Lock() {
+  if (!files_) return;
+  auto it = files_->locks_.find(name_);
+  if (it == files_->locks_.end() || --it->second.depth > 0) return;
+  if (it->second.fd >= 0) ::close(it->second.fd);  // closing the last descriptor lets the lock go
+  files_->locks_.erase(it);
 }
 
 std::string defaultDocumentsDir() {

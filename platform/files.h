@@ -1,6 +1,7 @@
 // Files: the read-only resource directory and the writable documents directory.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,30 @@ class Files {
   // Renames a documents file; false when it fails.
   bool rename(const std::string& from, const std::string& to);
   bool remove(const std::string& name);
+  // Why the last failed write or rename of a documents file failed, in the system's words.
+  const std::string& lastError() const { return lastError_; }
+
+  // A documents file's advisory lock (flock on "NAME.lock" beside it), held from the making of
+  // this object to its end, so that copies of the game running on one folder take turns at
+  // reading a file and replacing it. An inner lock of a name this Files already holds only
+  // counts. A lock that cannot be had (no such folder can be made, or another holder keeps it
+  // past kLockWaitMs) is given up rather than waited for: the holder goes on unlocked.
+  class Lock {
+   public:
+    Lock(Lock&& other) noexcept : files_(other.files_), name_(std::move(other.name_)) { other.files_ = nullptr; }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    Lock& operator=(Lock&&) = delete;
+    ~Lock();
+
+   private:
+    friend class Files;
+    Lock(Files* files, std::string name) : files_(files), name_(std::move(name)) {}
+    Files* files_;
+    std::string name_;
+  };
+  static constexpr int kLockWaitMs = 5000;
+  Lock lock(const std::string& name);
   // A documents name not yet taken: name, else name.1, name.2...
   std::string freeName(const std::string& name) const;
   // Removes what interrupted writes of these documents files left behind (the temporary files
@@ -45,9 +70,21 @@ class Files {
   bool simulateCrashBeforeRename = false;
   // Test hook: reads of documents files with this name fail as an I/O error would.
   std::string simulateUnreadable;
+  // Test hook: writes fail as on a full disk (the temporary file is made, filling it fails).
+  bool simulateFullDisk = false;
+  // Test hook: every change to the documents folder (write, rename, remove) fails as in a
+  // read-only folder.
+  bool simulateReadOnly = false;
 
  private:
+  bool failed(int error);
+  struct Held {
+    int fd = -1;  // -1: the lock could not be had
+    int depth = 0;
+  };
   std::string resourceDir_, documentsDir_;
+  std::string lastError_;
+  std::map<std::string, Held> locks_;
 };
 
 // The default documents directory: the platform's per-user data folder for the game

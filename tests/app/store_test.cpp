@@ -295,9 +295,9 @@ TEST(SettingsFile, AnInterruptedSaveLeavesTheOldFileWhole) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(w.docsText("settings.json"), before);
   // The next run reads the old settings without complaint.
-  w.files().simulateCrashBeforeRename = false;
+  World next([&](pf::RuntimeOptions& o) { o.documentsDir = w.docs.path(); });
   testing::internal::CaptureStdout();
-  EXPECT_EQ(w.gc().loadSettings().soundstate, "on");
+  EXPECT_EQ(next.gc().loadSettings().soundstate, "on");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -418,6 +418,126 @@ TEST(InterruptedSaves, StaleTemporariesAreCleanedAtStartAndFreshOnesKept) {
   EXPECT_FALSE(w.docsHas(".settings.json.zzzzzz"));
   for (const char* kept : {".levels.json.Fresh1", ".levels.json.toolong7", ".other.json.Ab12Cd", "levels.json.Ab12Cd"})
     EXPECT_TRUE(w.docsHas(kept)) << kept;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- a folder gone, a disk full, a folder read-only
+
+namespace {
+
+// The run has read ProgressWorld's file and won level 1 of mode "1".
+struct PlayedWorld : ProgressWorld {
+  PlayedWorld() {
+    gc().getGamelevels();
+    gc().UpdateLevelCompletion("1", 1, 500);
+  }
+  // Everything this run has read or won.
+  static void expectAllTheRunKnows(const OrderedJson& v) {
+    EXPECT_EQ(v["3"]["7"]["score"], 9500);
+    EXPECT_EQ(v["3"]["7"]["unlocked"], "T");
+    EXPECT_EQ(v["1"]["1"]["score"], 500);
+    EXPECT_EQ(v["1"]["2"]["unlocked"], "T");
+  }
+  pf::System& sys() { return rt->system(); }
+};
+
+TEST(FolderRemoved, TheNextSaveWritesAllTheRunKnewAndItsOwnWin) {
+  PlayedWorld w;
+  std::filesystem::remove_all(w.docs.path());
+  w.gc().UpdateLevelCompletion("2", 4, 300);
+  const OrderedJson v = w.stored();
+  PlayedWorld::expectAllTheRunKnows(v);
+  EXPECT_EQ(v["2"]["4"]["score"], 300);
+  EXPECT_EQ(v["2"]["5"]["unlocked"], "T");
+  EXPECT_EQ(v["4"]["8"]["unlocked"], "F");  // what the template says, where the run knew no better
+}
+
+TEST(FolderRemoved, TheLevelChoiceShowsAndKeepsAllTheRunKnew) {
+  PlayedWorld w;
+  std::filesystem::remove_all(w.docs.path());
+  const game::LevelMenuStats& stats = w.gc().getGamelevels();
+  EXPECT_EQ(stats.stat("3", 7).score, 9500);
+  EXPECT_EQ(stats.stat("1", 2).unlocked, "T");
+  PlayedWorld::expectAllTheRunKnows(w.stored());
+}
+
+// A save that fails (a full disk) keeps what it held; the next store operation writes it, and the
+// player is told once a run, in the window.
+TEST(FullDisk, WhatCouldNotBeSavedIsWrittenByTheNextStoreOperation) {
+  struct Case {
+    const char* next;
+    std::function<void(apptest::World&)> run;
+  };
+  const Case cases[] = {
+      {"a win", [](apptest::World& w) { w.gc().UpdateLevelCompletion("2", 1, 100); }},
+      {"the level choice", [](apptest::World& w) { w.gc().getGamelevels(); }},
+      {"a toggle", [](apptest::World& w) { w.game->keysound().hintmute(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next);
+    PlayedWorld w;
+    w.gc().openSettings();
+    w.files().simulateFullDisk = true;
+    testing::internal::CaptureStdout();
+    w.gc().UpdateLevelCompletion("1", 2, 700);
+    w.gc().UpdateLevelCompletion("1", 3, 800);
+    w.game->keysound().muteMusic();
+    // While the disk is full the level choice shows what the run won.
+    EXPECT_EQ(w.gc().getGamelevels().stat("1", 4).unlocked, "T");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesAbout(out, "levels.json"), 1) << out;
+    EXPECT_EQ(linesAbout(out, "settings.json"), 1) << out;
+    EXPECT_EQ(w.stored()["1"]["3"]["unlocked"], "F");
+
+    w.files().simulateFullDisk = false;
+    c.run(w);
+    const OrderedJson v = w.stored();
+    PlayedWorld::expectAllTheRunKnows(v);
+    EXPECT_EQ(v["1"]["2"]["score"], 700);
+    EXPECT_EQ(v["1"]["3"]["unlocked"], "T");
+    EXPECT_EQ(v["1"]["4"]["unlocked"], "T");
+    EXPECT_EQ(parse(w.docsText("settings.json"))["musicstate"], "off");
+
+    // One alert, however many saves failed, also after the disk fills again.
+    w.files().simulateFullDisk = true;
+    testing::internal::CaptureStdout();
+    w.gc().UpdateLevelCompletion("1", 4, 900);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(w.sys().alerts.size(), 1u);
+    const pf::AlertRecord& a = w.sys().alerts[0];
+    EXPECT_EQ(a.title, game::Gameconfig::kNotSavedTitle);
+    EXPECT_EQ(a.message, game::Gameconfig::kNotSavedMessage);
+    EXPECT_EQ(a.buttons, std::vector<std::string>{game::Gameconfig::kNotSavedButton});
+  }
+}
+
+// A damaged file that cannot be set aside (a read-only folder) is said as it happened, left as it
+// is and never written over, as one that cannot be read.
+TEST(ReadOnlyFolder, ADamagedFileThatCannotBeSetAsideIsLeftAsItIs) {
+  for (const char* name : {"settings.json", "levels.json"}) {
+    SCOPED_TRACE(name);
+    World w;
+    const std::string damaged = "{\"1\": {\"1\": {\"unlocked\": \"T\", \"sco";
+    w.writeDocs(name, damaged);
+    w.files().simulateReadOnly = true;
+    testing::internal::CaptureStdout();
+    const game::UserSettings& s = w.gc().openSettings();
+    const game::LevelMenuStats& stats = w.gc().getGamelevels();
+    EXPECT_EQ(s.soundstate, "on");
+    EXPECT_EQ(stats.stat("1", 1).unlocked, "T");
+    // The folder becomes writable again: the file is still left alone this run.
+    w.files().simulateReadOnly = false;
+    w.gc().UpdateLevelCompletion("1", 1, 500);
+    w.game->keysound().mute();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesAbout(out, name), 1) << out;
+    const std::string said = out.substr(out.find(name));
+    EXPECT_EQ(said.find("kept as"), std::string::npos) << out;
+    EXPECT_NE(said.find("Read-only file system"), std::string::npos) << out;
+    EXPECT_EQ(w.docsText(name), damaged);
+    EXPECT_FALSE(w.docsHas(std::string(name) + ".bad"));
+  }
 }
 
 }  // namespace

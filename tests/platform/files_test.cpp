@@ -1,8 +1,14 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -77,6 +83,59 @@ TEST_F(FilesTest, WriteIntoAMissingFolderFailsAndKeepsNothing) {
   std::ofstream(docs.path()) << "a file where the folder should be";
   EXPECT_FALSE(files.write("settings.json", "{}"));
   EXPECT_FALSE(files.exists("settings.json", BaseDir::Documents));
+}
+
+// A full disk and a read-only folder, as the store's tests make them: the write fails, the old
+// file stays, nothing is left beside it, and the failure is named.
+TEST_F(FilesTest, FailedWritesLeaveTheOldFileAndSayWhy) {
+  struct Case {
+    bool Files::*hook;
+    const char* why;
+    bool renames;
+  };
+  for (Case c : {Case{&Files::simulateFullDisk, "No space left on device", true},
+                 Case{&Files::simulateReadOnly, "Read-only file system", false}}) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(files.write("levels.json", "old progress"));
+    files.*c.hook = true;
+    EXPECT_FALSE(files.write("levels.json", "new progress"));
+    EXPECT_EQ(files.lastError(), c.why);
+    EXPECT_EQ(files.rename("levels.json", "levels.json.bad"), c.renames);
+    if (c.renames) {
+      ASSERT_TRUE(files.rename("levels.json.bad", "levels.json"));
+    }
+    files.*c.hook = false;
+    EXPECT_EQ(files.read("levels.json", BaseDir::Documents), "old progress");
+    EXPECT_EQ(folderEntries(docs.path()), std::vector<std::string>{"levels.json"});
+  }
+}
+
+// Another copy of the game holds the progress file's lock: ours waits for it to let go, and then
+// holds it (nested locks of ours included) until the outermost goes.
+TEST_F(FilesTest, ALockWaitsForAnotherHolderAndHoldsUntilTheOutermostGoes) {
+  const std::string lockFile = docs.file("levels.json.lock");
+  auto othersCanLock = [&] {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+    const bool got = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return got;
+  };
+  const int other = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::atomic<bool> letGo{false};
+  std::thread holder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    letGo = true;
+    ::close(other);
+  });
+  {
+    const Files::Lock outer = files.lock("levels.json");
+    EXPECT_TRUE(letGo);
+    { const Files::Lock inner = files.lock("levels.json"); }
+    EXPECT_FALSE(othersCanLock());
+  }
+  holder.join();
+  EXPECT_TRUE(othersCanLock());
 }
 
 TEST(FileNames, PlainNames) {

@@ -10,23 +10,20 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "level/play/level_table.h"
 #include "platform/files.h"
-#include "platform/json.h"
+#include "suite/saved_progress.h"
 #include "support/headless.h"
 
 namespace {
@@ -45,47 +42,26 @@ int killsPerShard() {
 // The child: saves until it is killed. Round r's scores are all above any earlier round's,
 // so every completion it makes is a new best and is written.
 [[noreturn]] void saver(const std::string& docs, int round, int out) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  pf::RuntimeOptions o = game::defaultOptions(true);
-  o.documentsDir = docs;
-  pf::Runtime rt(o);
-  game::Game g(rt);
-  game::Gameconfig& store = g.gameconfig();
+  saved::ChildGame child(docs);
+  game::Gameconfig& store = child.store();
   store.openSettings();
   store.getGamelevels();
-  const int levels = g.levels().count();
+  const int levels = child.game->levels().count();
   for (long j = 0;; ++j) {
-    char line[96];
-    int len = 0;
     if (j % 7 == 3) {
       std::string& sound = store.getAppConfig().soundstate;
       sound = sound == game::toggle::on ? game::toggle::off : game::toggle::on;
       store.saveSettings();
-      len = std::snprintf(line, sizeof line, "S %s\n", sound.c_str());
+      saved::tellToggle(out, sound);
     } else {
       const int mode = static_cast<int>(1 + j % 5);
       const int n = static_cast<int>(1 + (j / 5) % (levels - 1));
       const long long score = static_cast<long long>(round) * 1000000 + j + 1;
       store.UpdateLevelCompletion(std::to_string(mode), n, score);
-      len = std::snprintf(line, sizeof line, "L %d %d %lld\n", mode, n, score);
+      saved::tellCompletion(out, mode, n, score);
     }
-    if (::write(out, line, static_cast<std::size_t>(len)) != len) ::_exit(3);
   }
 }
-
-std::optional<std::string> slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// What the returned saves have promised so far.
-struct Promised {
-  std::map<std::pair<int, int>, long long> best;  // (mode, level) -> score
-  std::map<std::pair<int, int>, bool> unlocked;
-  bool settings = false;
-  int saves = 0;
-};
 
 class KillDuringSave : public testing::TestWithParam<int> {
  protected:
@@ -122,75 +98,16 @@ class KillDuringSave : public testing::TestWithParam<int> {
     return lines;
   }
 
-  // Checks the files against every promise; false at the first broken one.
-  bool holds(const Promised& p, int round) {
-    const std::string at = "after kill " + std::to_string(round) + ": ";
-    for (const auto& e : fs::directory_iterator(docs.path())) {
-      const std::string name = e.path().filename().string();
-      EXPECT_EQ(name.find(".bad"), std::string::npos) << at << "a file was set aside: " << name;
-    }
-    const auto text = slurp(docs.file(game::Gameconfig::kLevelsFile));
-    if (p.saves > 0 || text) {
-      if (!text) {
-        ADD_FAILURE() << at << "levels.json is gone";
-        return false;
-      }
-      const auto doc = pf::decodeJson(*text);
-      if (!doc || !doc->is_object()) {
-        ADD_FAILURE() << at << "levels.json does not decode: " << text->substr(0, 200);
-        return false;
-      }
-      const game::LevelMenuStats stats{*doc};
-      for (const auto& [key, score] : p.best) {
-        const game::LevelStat s = stats.stat(std::to_string(key.first), key.second);
-        if (s.score < score) {
-          ADD_FAILURE() << at << "mode " << key.first << " level " << key.second << " lost its best score " << score
-                        << " (the file holds " << s.score << ")";
-          return false;
-        }
-      }
-      for (const auto& [key, on] : p.unlocked) {
-        if (on && stats.stat(std::to_string(key.first), key.second).unlocked != game::flag::T) {
-          ADD_FAILURE() << at << "mode " << key.first << " level " << key.second << " lost its unlock";
-          return false;
-        }
-      }
-    }
-    if (p.settings) {
-      const auto settings = slurp(docs.file(game::Gameconfig::kSettingsFile));
-      const auto doc = settings ? pf::decodeJson(*settings) : std::nullopt;
-      if (!doc || !doc->is_object() || !doc->contains("soundstate")) {
-        ADD_FAILURE() << at << "settings.json is not whole";
-        return false;
-      }
-    }
-    return true;
-  }
-
   // Runs `kills` killed savers on the folder; the number of returned saves they made.
   int killloop(int kills, std::uint64_t seed) {
     std::mt19937_64 rnd(seed);
-    Promised p;
+    saved::Promised p;
     for (int round = 1; round <= kills; ++round) {
       // Most kills fall in the saving loop, some during the start-up and the first open.
       const bool startup = std::uniform_int_distribution<int>(0, 3)(rnd) == 0;
       const int delayUs = std::uniform_int_distribution<int>(0, startup ? 150000 : 60000)(rnd);
-      std::istringstream lines(killedsaver(round, startup, delayUs));
-      for (std::string kind; lines >> kind;) {
-        if (kind == "L") {
-          int mode = 0, n = 0;
-          long long score = 0;
-          lines >> mode >> n >> score;
-          p.best[{mode, n}] = std::max(p.best[{mode, n}], score);
-          p.unlocked[{mode, n + 1}] = true;
-        } else {
-          std::string state;
-          lines >> state;
-          p.settings = true;
-        }
-        ++p.saves;
-      }
-      if (!holds(p, round)) break;
+      p.add(killedsaver(round, startup, delayUs));
+      if (!saved::holds(docs.path(), p, "after kill " + std::to_string(round) + ": ")) break;
     }
     return p.saves;
   }
