@@ -12,7 +12,7 @@
 #include "app/game.h"
 #include "app/world.h"
 #include "app/xad.h"
-#include "level/levels.h"
+#include "level/play/level_table.h"
 #include "platform/adnet.h"
 #include "platform/system.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <numeric>
 
-#include "level/rules/levels.h"
+#include "level/play/level_table.h"
 #include "level/rules/modes.h"
 #include "world.h"
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "level/levels.h"
+#include "level/play/level_table.h"
 #include "suite/saved_progress.h"
 #include "support/headless.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "level/marking.h"
-#include "level/play_rules.h"
+#include "level/rules/marking.h"
+#include "level/rules/play_rules.h"
 #include "level/tiny_board.h"
 #include "level/world.h"
 #include "tools/assetgen/manual_pages.h"
