@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: pirrowen2 [--docs DIR] [--size WxH] [--model NAME] [--seed N] [--help]\n"
     "  --docs DIR    keep settings.json and levels.json in DIR (default: the per-user data folder)\n"
-    "  --size WxH    the window's size in pixels (default 480x720; each side 1 to 16384)\n"
+    "  --size WxH    the window's size in pixels (default 480x720; each side 1 to 16384; a window larger\n"
+    "                than the screen opens at the largest size of its shape that fits)\n"
     "  --model NAME  play as this device model (default: this machine's)\n"
     "  --seed N      deal the boards from this seed, the same on every launch (default: a new one each launch)\n"
     "  --help        print this text and exit\n";
@@ -19,6 +20,10 @@ int fail(const std::string& line) {
   std::fprintf(stderr, "pirrowen2: %s\n", line.c_str());
   return 2;
 }
+
+void note(const std::string& line) { std::printf("pirrowen2: %s\n", line.c_str()); }
+
+std::string sizetext(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
 }  // namespace
 
@@ -52,6 +57,13 @@ int main(int argc, char** argv) {
   }
   try {
     pf::Runtime rt(opts);
+    const pf::RuntimeOptions& opened = rt.options();
+    if (opened.windowWidth != opts.windowWidth || opened.windowHeight != opts.windowHeight) {
+      const pf::WindowSize area = rt.usableArea();
+      note("a " + sizetext(opts.windowWidth, opts.windowHeight) + " window does not fit the screen's free area (" +
+           sizetext(area.width, area.height) + "); it opens at " + sizetext(opened.windowWidth, opened.windowHeight));
+      std::fflush(stdout);
+    }
     game::Game g(rt);
     g.start();
     rt.runWindow();

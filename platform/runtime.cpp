@@ -104,9 +104,22 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
   }
   if (TTF_WasInit() == 0) TTF_Init();
   if (!opts_.headless) {
+    // A window larger than the screen's free area would open with its edges off the screen:
+    // it opens at the largest size of its shape that fits, centred in that area.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (SDL_Rect area; SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+      usableArea_ = {area.w, area.h};
+      const WindowSize asked{opts_.windowWidth, opts_.windowHeight};
+      if (const WindowSize fitted = fitwindow(asked, usableArea_); fitted != asked) {
+        opts_.windowWidth = fitted.width;
+        opts_.windowHeight = fitted.height;
+        x = area.x + (area.w - fitted.width) / 2;
+        y = area.y + (area.h - fitted.height) / 2;
+      }
+    }
     window_ = std::make_unique<Window>();
-    window_->window = SDL_CreateWindow("Pirrowen 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.windowWidth,
-                                       opts_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_->window = SDL_CreateWindow("Pirrowen 2", x, y, opts_.windowWidth, opts_.windowHeight,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     std::unique_ptr<Backend> backend;
     if (window_->window) {
       // SDL's renderer where a graphics device draws or one was asked for by SDL_RENDER_DRIVER;
@@ -148,6 +161,21 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
   random_ = std::make_unique<Random>(opts_.seed ? *opts_.seed : entropyseed());
   network_ = makeNetwork(*this);
   audio_ = makeAudio(*this);
+}
+
+WindowSize fitwindow(WindowSize asked, WindowSize area) {
+  if (asked.width <= area.width && asked.height <= area.height) return asked;
+  // The side that overflows the most sets the scale; 64-bit products, as sides go to 16384.
+  const long long w = asked.width, h = asked.height;
+  WindowSize fitted;
+  if (area.width * h <= area.height * w) {
+    fitted = {area.width, static_cast<int>(area.width * h / w)};
+  } else {
+    fitted = {static_cast<int>(area.height * w / h), area.height};
+  }
+  fitted.width = std::max(fitted.width, 1);
+  fitted.height = std::max(fitted.height, 1);
+  return fitted;
 }
 
 Runtime::~Runtime() {
