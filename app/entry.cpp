@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return fail(a + " needs a value (see --help)");
     const std::string v = argv[++i];
     if (a == "--docs") {
+      if (auto problem = game::documentsproblem(v)) return fail("--docs \"" + v + "\" " + *problem);
       opts.documentsDir = v;
     } else if (a == "--model") {
       opts.model = v;

@@ -76,9 +76,6 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
   stage_ = std::make_shared<Group>();
   stage_->runtime_ = this;
   if (opts_.fps <= 0) opts_.fps = 60;
-  if (opts_.documentsDir.empty()) opts_.documentsDir = defaultDocumentsDir();
-  std::error_code ec;
-  std::filesystem::create_directories(opts_.documentsDir, ec);
   realStartMs_ = static_cast<std::int64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 
@@ -156,6 +153,10 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     }
   }
 
+  // Only a game that runs makes its documents folder.
+  if (opts_.documentsDir.empty()) opts_.documentsDir = defaultDocumentsDir();
+  std::error_code ec;
+  std::filesystem::create_directories(opts_.documentsDir, ec);
   files_ = std::make_unique<Files>(opts_.resourceDir, opts_.documentsDir);
   system_ = std::make_unique<System>(*this);
   random_ = std::make_unique<Random>(opts_.seed ? *opts_.seed : entropyseed());
