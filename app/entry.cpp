@@ -3,16 +3,20 @@
 #include <string>
 
 #include "app/cli.h"
+#include "app/config.h"
 #include "app/game.h"
 
 namespace {
 
-constexpr const char* kUsage =
+const std::string kUsage = std::string() +
     "usage: pirrowen2 [--docs DIR] [--size WxH] [--model NAME] [--seed N] [--help]\n"
     "  --docs DIR    keep settings.json and levels.json in DIR (default: the per-user data folder)\n"
     "  --size WxH    the window's size in pixels (default 480x720; each side 1 to 16384; a window larger\n"
     "                than the screen opens at the largest size of its shape that fits)\n"
-    "  --model NAME  play as this device model (default: this machine's)\n"
+    "  --model NAME  play as this device model (default: this machine's); the game knows one, \"" +
+    game::config::kLimitedModel + "\",\n"
+    "                the limited device (30 frames a second, no antialiasing, at most 5 sound effects at\n"
+    "                once); any other name plays as an ordinary model\n"
     "  --seed N      deal the boards from this seed, the same on every launch (default: a new one each launch)\n"
     "  --help        print this text and exit\n";
 
@@ -25,6 +29,12 @@ void note(const std::string& line) { std::printf("pirrowen2: %s\n", line.c_str()
 
 std::string sizetext(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
+std::string knownmodels() {
+  std::string names;
+  for (const char* m : game::config::kKnownModels) names += std::string(names.empty() ? "" : ", ") + "\"" + m + "\"";
+  return names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,7 +43,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kUsage.c_str(), stdout);
       return 0;
     }
     if (a != "--docs" && a != "--size" && a != "--model" && a != "--seed")
@@ -56,6 +66,10 @@ int main(int argc, char** argv) {
       opts.windowHeight = size->height;
     }
   }
+  if (!opts.model.empty() && !game::config::knownmodel(opts.model))
+    note("--model \"" + opts.model + "\" is not a model the game knows (" + knownmodels() +
+         "); it plays as an ordinary model");
+  std::fflush(stdout);
   try {
     pf::Runtime rt(opts);
     const pf::RuntimeOptions& opened = rt.options();

@@ -46,10 +46,10 @@ std::string plainfile(const testing_support::TempDir& dir) {
   return file;
 }
 
-TEST(Entry, HelpListsEveryOption) {
+TEST(Entry, HelpListsEveryOptionAndTheModelsTheGameKnows) {
   const GameRun r = rungame("", "--help");
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--docs", "--size", "--model", "--seed", "--help"})
+  for (const char* option : {"--docs", "--size", "--model", "--seed", "--help", "\"BNRV200\""})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -99,6 +99,19 @@ TEST(Entry, WithoutADisplayNoDocumentsFolderIsMade) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(lines(r.out), 1) << r.out;
   EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/x"));
+}
+
+// A model name the game does not know still plays, as an ordinary model, and says so; the
+// limited model's name, letter case included, is taken without a word.
+TEST(Entry, AnUnknownModelIsSaidToPlayAsAnOrdinaryOne) {
+  const GameRun unknown = rungame("SDL_VIDEODRIVER=nonexistent", "--model bnrv200");
+  EXPECT_EQ(unknown.exitCode, 1);  // no display, as the game would say with any model
+  EXPECT_EQ(lines(unknown.out), 2) << unknown.out;
+  const std::string said = "--model \"bnrv200\" is not a model the game knows (\"BNRV200\"); it plays as an ordinary model\n";
+  EXPECT_NE(unknown.out.find(said), std::string::npos) << unknown.out;
+  const GameRun known = rungame("SDL_VIDEODRIVER=nonexistent", "--model BNRV200");
+  EXPECT_EQ(lines(known.out), 1) << known.out;
+  EXPECT_EQ(known.out.find("ordinary"), std::string::npos) << known.out;
 }
 
 TEST(Cli, ADocumentsFolderMustBeAFolderThatCanBeWrittenOrMade) {
