@@ -1,6 +1,9 @@
 #include "app/cli.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <filesystem>
 
 namespace game {
 
@@ -34,6 +37,33 @@ std::optional<WindowSize> parsesize(std::string_view text) {
   auto h = parsewhole(text.substr(x + 1), 1, kMaxWindowSide);
   if (!w || !h) return std::nullopt;
   return WindowSize{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+std::optional<std::string> documentsproblem(const std::string& dir) {
+  namespace fs = std::filesystem;
+  if (dir.empty()) return "is not a folder";
+  // The folder itself, or else the nearest folder above it that is there, in which the
+  // missing ones would be made.
+  fs::path at = dir;
+  for (;;) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(at, ec);
+    if (st.type() == fs::file_type::not_found) {
+      fs::path up = at.parent_path();
+      if (up.empty()) up = ".";
+      if (up == at) return "cannot be made";
+      at = up;
+      continue;
+    }
+    const bool itself = at == fs::path(dir);
+    if (ec) return itself ? "cannot be reached" : "cannot be made under \"" + at.string() + "\"";
+    if (!fs::is_directory(st))
+      return itself ? "is not a folder" : "cannot be made: \"" + at.string() + "\" is not a folder";
+    if (access(at.c_str(), W_OK | X_OK) != 0)
+      return itself ? "is a folder that cannot be written"
+                    : "cannot be made in \"" + at.string() + "\", which cannot be written";
+    return std::nullopt;
+  }
 }
 
 }  // namespace game

@@ -5,6 +5,12 @@
 
 namespace game::config {
 
+bool knownmodel(const std::string& model) {
+  for (const char* known : kKnownModels)
+    if (model == known) return true;
+  return false;
+}
+
 EngineConfig engineConfig(const std::string& model) {
   EngineConfig cfg;
   if (model == kLimitedModel) {

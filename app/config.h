@@ -24,6 +24,11 @@ struct EngineConfig {
 // The model whose frame rate and antialiasing are lowered (the same as AppConfig's `limitedanim`).
 inline constexpr const char* kLimitedModel = "BNRV200";
 
+// The models the game treats apart (compared exactly, letter case included); every other
+// model plays as an ordinary one.
+inline constexpr const char* kKnownModels[] = {kLimitedModel};
+bool knownmodel(const std::string& model);
+
 // The configuration for a device model (compared exactly, letter case included).
 EngineConfig engineConfig(const std::string& model);
 // Gives the runtime the configuration's frame rate and antialiasing.

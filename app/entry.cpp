@@ -3,21 +3,36 @@
 #include <string>
 
 #include "app/cli.h"
+#include "app/config.h"
 #include "app/game.h"
 
 namespace {
 
-constexpr const char* kUsage =
+const std::string kUsage = std::string() +
     "usage: pirrowen2 [--docs DIR] [--size WxH] [--model NAME] [--seed N] [--help]\n"
     "  --docs DIR    keep settings.json and levels.json in DIR (default: the per-user data folder)\n"
-    "  --size WxH    the window's size in pixels (default 480x720; each side 1 to 16384)\n"
-    "  --model NAME  play as this device model (default: this machine's)\n"
+    "  --size WxH    the window's size in pixels (default 480x720; each side 1 to 16384; a window larger\n"
+    "                than the screen opens at the largest size of its shape that fits)\n"
+    "  --model NAME  play as this device model (default: this machine's); the game knows one, \"" +
+    game::config::kLimitedModel + "\",\n"
+    "                the limited device (30 frames a second, no antialiasing, at most 5 sound effects at\n"
+    "                once); any other name plays as an ordinary model\n"
     "  --seed N      deal the boards from this seed, the same on every launch (default: a new one each launch)\n"
     "  --help        print this text and exit\n";
 
 int fail(const std::string& line) {
   std::fprintf(stderr, "pirrowen2: %s\n", line.c_str());
   return 2;
+}
+
+void note(const std::string& line) { std::printf("pirrowen2: %s\n", line.c_str()); }
+
+std::string sizetext(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+std::string knownmodels() {
+  std::string names;
+  for (const char* m : game::config::kKnownModels) names += std::string(names.empty() ? "" : ", ") + "\"" + m + "\"";
+  return names;
 }
 
 }  // namespace
@@ -28,7 +43,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kUsage.c_str(), stdout);
       return 0;
     }
     if (a != "--docs" && a != "--size" && a != "--model" && a != "--seed")
@@ -36,6 +51,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return fail(a + " needs a value (see --help)");
     const std::string v = argv[++i];
     if (a == "--docs") {
+      if (auto problem = game::documentsproblem(v)) return fail("--docs \"" + v + "\" " + *problem);
       opts.documentsDir = v;
     } else if (a == "--model") {
       opts.model = v;
@@ -50,8 +66,19 @@ int main(int argc, char** argv) {
       opts.windowHeight = size->height;
     }
   }
+  if (!opts.model.empty() && !game::config::knownmodel(opts.model))
+    note("--model \"" + opts.model + "\" is not a model the game knows (" + knownmodels() +
+         "); it plays as an ordinary model");
+  std::fflush(stdout);
   try {
     pf::Runtime rt(opts);
+    const pf::RuntimeOptions& opened = rt.options();
+    if (opened.windowWidth != opts.windowWidth || opened.windowHeight != opts.windowHeight) {
+      const pf::WindowSize area = rt.usableArea();
+      note("a " + sizetext(opts.windowWidth, opts.windowHeight) + " window does not fit the screen's free area (" +
+           sizetext(area.width, area.height) + "); it opens at " + sizetext(opened.windowWidth, opened.windowHeight));
+      std::fflush(stdout);
+    }
     game::Game g(rt);
     g.start();
     rt.runWindow();

@@ -76,9 +76,6 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
   stage_ = std::make_shared<Group>();
   stage_->runtime_ = this;
   if (opts_.fps <= 0) opts_.fps = 60;
-  if (opts_.documentsDir.empty()) opts_.documentsDir = defaultDocumentsDir();
-  std::error_code ec;
-  std::filesystem::create_directories(opts_.documentsDir, ec);
   realStartMs_ = static_cast<std::int64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 
@@ -104,9 +101,22 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
   }
   if (TTF_WasInit() == 0) TTF_Init();
   if (!opts_.headless) {
+    // A window larger than the screen's free area would open with its edges off the screen:
+    // it opens at the largest size of its shape that fits, centred in that area.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (SDL_Rect area; SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+      usableArea_ = {area.w, area.h};
+      const WindowSize asked{opts_.windowWidth, opts_.windowHeight};
+      if (const WindowSize fitted = fitwindow(asked, usableArea_); fitted != asked) {
+        opts_.windowWidth = fitted.width;
+        opts_.windowHeight = fitted.height;
+        x = area.x + (area.w - fitted.width) / 2;
+        y = area.y + (area.h - fitted.height) / 2;
+      }
+    }
     window_ = std::make_unique<Window>();
-    window_->window = SDL_CreateWindow("Pirrowen 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.windowWidth,
-                                       opts_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_->window = SDL_CreateWindow("Pirrowen 2", x, y, opts_.windowWidth, opts_.windowHeight,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     std::unique_ptr<Backend> backend;
     if (window_->window) {
       // SDL's renderer where a graphics device draws or one was asked for by SDL_RENDER_DRIVER;
@@ -143,11 +153,30 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     }
   }
 
+  // Only a game that runs makes its documents folder.
+  if (opts_.documentsDir.empty()) opts_.documentsDir = defaultDocumentsDir();
+  std::error_code ec;
+  std::filesystem::create_directories(opts_.documentsDir, ec);
   files_ = std::make_unique<Files>(opts_.resourceDir, opts_.documentsDir);
   system_ = std::make_unique<System>(*this);
   random_ = std::make_unique<Random>(opts_.seed ? *opts_.seed : entropyseed());
   network_ = makeNetwork(*this);
   audio_ = makeAudio(*this);
+}
+
+WindowSize fitwindow(WindowSize asked, WindowSize area) {
+  if (asked.width <= area.width && asked.height <= area.height) return asked;
+  // The side that overflows the most sets the scale; 64-bit products, as sides go to 16384.
+  const long long w = asked.width, h = asked.height;
+  WindowSize fitted;
+  if (area.width * h <= area.height * w) {
+    fitted = {area.width, static_cast<int>(area.width * h / w)};
+  } else {
+    fitted = {static_cast<int>(area.height * w / h), area.height};
+  }
+  fitted.width = std::max(fitted.width, 1);
+  fitted.height = std::max(fitted.height, 1);
+  return fitted;
 }
 
 Runtime::~Runtime() {

@@ -63,6 +63,16 @@ struct RuntimeOptions {
   std::int64_t wallClockStart = 1798761600;  // headless: epoch seconds at time 0
 };
 
+// A window's size in screen pixels.
+struct WindowSize {
+  int width = 0, height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The window for an asked size on a screen area of the given size: the asked size when it fits
+// there, else the largest window of the asked shape that does (rounded down, at least 1 by 1).
+WindowSize fitwindow(WindowSize asked, WindowSize area);
+
 // A windowed runtime that was required to open a window and could not; what() says why.
 struct NoWindow : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -164,6 +174,9 @@ class Runtime {
   std::string resolvePath(const std::string& path, BaseDir dir) const;
   // Content units to window pixels (2 or more picks "@2x" images).
   float contentScale() const { return contentScale_; }
+  // The display's area that windows may take (without its panels and docks) as it was when the
+  // window opened; 0 by 0 when unknown or headless. A window asked larger was fitted into it.
+  WindowSize usableArea() const { return usableArea_; }
   // Draw calls the window's last drawn frame made (0 without a window).
   int drawCalls() const;
 
@@ -238,6 +251,7 @@ class Runtime {
   std::map<std::string, std::string> fonts_;
   int fontsGeneration_ = 0;
   float contentScale_ = 1;
+  WindowSize usableArea_;
   std::unique_ptr<ImageCache> cache_;  // measuring text and image sizes
   struct TextSizeKey {
     std::string font;

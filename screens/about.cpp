@@ -114,12 +114,12 @@ bool About::ontouch(const pf::TouchEvent& e) {
   pf::DisplayObject* o = e.target;
   if (!o) return true;
   if (e.phase == pf::TouchPhase::Began) {
-    o->xScale = o->yScale = kGrow;
+    growto(*o, kGrow);
     return true;
   }
   if (e.phase != pf::TouchPhase::Ended) return true;
   game_.keysound().select();
-  o->xScale = o->yScale = 1;
+  torest(*o);
   const AppConfig& c = cfg();
   const std::string& id = o->id;
   if (id == "mainmenu") {

@@ -39,6 +39,7 @@ void Screen::free() {
   transitions_.cancelAll();
   timers_.cancelAll();
   if (root_) gc().groupClean(*root_);
+  narrowed_.clear();
   freshroot();
 }
 
@@ -105,16 +106,16 @@ bool Screen::pressed(const pf::TouchEvent& e, float grow, bool front, bool click
     case pf::TouchPhase::Began:
       if (front) o->toFront();
       rt().setFocus(o, e.id);
-      o->xScale = o->yScale = grow;
+      growto(*o, grow);
       return false;
     case pf::TouchPhase::Ended:
       if (click) game_.keysound().select();
       rt().setFocus(nullptr, e.id);
-      o->xScale = o->yScale = 1;
+      torest(*o);
       return true;
     case pf::TouchPhase::Cancelled:
       rt().setFocus(nullptr, e.id);
-      o->xScale = o->yScale = 1;
+      torest(*o);
       return false;
     case pf::TouchPhase::Moved:
       return false;
@@ -166,9 +167,20 @@ pf::Text& Screen::text(pf::Group& parent, const std::string& s, float size, floa
   return t;
 }
 
+void Screen::growto(pf::DisplayObject& o, float grow) const {
+  float rest = 1;
+  for (const Narrowed& n : narrowed_)
+    if (n.text == &o) rest = n.xScale;
+  o.xScale = grow * rest;
+  o.yScale = grow;
+}
+
 void Screen::fitwidth(pf::Text& t, float room) {
   const float w = rt().measureText(t).x;
-  if (w > room && w > 0) t.xScale = room / w;
+  if (w > room && w > 0) {
+    t.xScale = room / w;
+    narrowed_.push_back({pf::Ref<pf::DisplayObject>(t), t.xScale});
+  }
 }
 
 void Screen::fitnarrow(pf::Text& t, float room) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/runtime.h"
@@ -80,6 +81,10 @@ class Screen {
   // control acts silently), the focus released, the size back to 1, and true: the screen
   // acts. Any other phase gives false.
   bool pressed(const pf::TouchEvent& e, float grow, bool front = false, bool click = true);
+  // A control's size while pressed (`grow` times its size at rest) and back at rest. At rest
+  // a text narrowed to its room keeps that narrowing; every other control is at scale 1.
+  void growto(pf::DisplayObject& o, float grow) const;
+  void torest(pf::DisplayObject& o) const { growto(o, 1); }
 
   // The outward links. The connectivity probe runs first; without connectivity the native
   // alert "Notification" shows the link's message with the one button "OK". True when online.
@@ -96,7 +101,7 @@ class Screen {
   // Controls and texts. Texts are in the interface font, centred on (x, y).
   pf::Image& image(pf::Group& parent, const std::string& path, float w, float h, float x, float y);
   pf::Text& text(pf::Group& parent, const std::string& s, float size, float x, float y, bool embossed = false);
-  // Narrows a text that is wider than the room it has, keeping its height.
+  // Narrows a text that is wider than the room it has, keeping its height; presses keep it so.
   void fitwidth(pf::Text& t, float room);
   // A text too wide for its room in its face takes the condensed face at the same size, and
   // then, if it is still too wide, the width fit.
@@ -106,6 +111,12 @@ class Screen {
 
  private:
   void freshroot();
+  // The texts that `fitwidth` narrowed, with their width scale at rest.
+  struct Narrowed {
+    pf::Ref<pf::DisplayObject> text;
+    float xScale;
+  };
+  std::vector<Narrowed> narrowed_;
   bool modal_;
   pf::Ref<pf::Group> root_;
   pf::TransitionList transitions_;

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/cli.h"
@@ -36,10 +39,17 @@ GameRun rungame(const std::string& env, const std::string& args) {
 
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-TEST(Entry, HelpListsEveryOption) {
+// An empty file in a folder, where a documents folder might have been meant.
+std::string plainfile(const testing_support::TempDir& dir) {
+  const std::string file = dir.file("notes.txt");
+  std::ofstream out(file);
+  return file;
+}
+
+TEST(Entry, HelpListsEveryOptionAndTheModelsTheGameKnows) {
   const GameRun r = rungame("", "--help");
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--docs", "--size", "--model", "--seed", "--help"})
+  for (const char* option : {"--docs", "--size", "--model", "--seed", "--help", "\"BNRV200\""})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -65,6 +75,81 @@ TEST(Entry, BadValuesAreOneErrorLineAndAFailure) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(lines(r.out), 1) << r.out;
   }
+}
+
+// A documents folder the game could not keep its files in is refused before anything starts.
+TEST(Entry, ADocumentsFolderThatIsNoFolderIsOneErrorLineAndAFailure) {
+  testing_support::TempDir tmp("entry");
+  const std::string file = plainfile(tmp);
+  for (const std::string& docs : {file, file + "/saves"}) {
+    SCOPED_TRACE(docs);
+    const GameRun r = rungame("SDL_VIDEODRIVER=nonexistent", "--docs " + docs);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lines(r.out), 1) << r.out;
+    EXPECT_NE(r.out.find("--docs \"" + docs + "\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("not a folder"), std::string::npos) << r.out;
+  }
+}
+
+// Without a display the game stops before it makes its documents folder.
+TEST(Entry, WithoutADisplayNoDocumentsFolderIsMade) {
+  testing_support::TempDir tmp("entry");
+  const std::string docs = tmp.path() + "/x/y/z";
+  const GameRun r = rungame("SDL_VIDEODRIVER=nonexistent", "--docs " + docs);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(lines(r.out), 1) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/x"));
+}
+
+// A model name the game does not know still plays, as an ordinary model, and says so; the
+// limited model's name, letter case included, is taken without a word.
+TEST(Entry, AnUnknownModelIsSaidToPlayAsAnOrdinaryOne) {
+  const GameRun unknown = rungame("SDL_VIDEODRIVER=nonexistent", "--model bnrv200");
+  EXPECT_EQ(unknown.exitCode, 1);  // no display, as the game would say with any model
+  EXPECT_EQ(lines(unknown.out), 2) << unknown.out;
+  const std::string said = "--model \"bnrv200\" is not a model the game knows (\"BNRV200\"); it plays as an ordinary model\n";
+  EXPECT_NE(unknown.out.find(said), std::string::npos) << unknown.out;
+  const GameRun known = rungame("SDL_VIDEODRIVER=nonexistent", "--model BNRV200");
+  EXPECT_EQ(lines(known.out), 1) << known.out;
+  EXPECT_EQ(known.out.find("ordinary"), std::string::npos) << known.out;
+}
+
+TEST(Cli, ADocumentsFolderMustBeAFolderThatCanBeWrittenOrMade) {
+  testing_support::TempDir tmp("cli");
+  const std::string file = plainfile(tmp);
+  struct Case {
+    std::string dir;
+    std::string problem;  // a part of the answer; "": none
+  };
+  for (const Case& k : {Case{tmp.path(), ""}, Case{tmp.path() + "/", ""}, Case{tmp.path() + "/a/b/c", ""},
+                        Case{file, "is not a folder"},
+                        Case{file + "/saves", "\"" + file + "\" is not a folder"},
+                        Case{file + "/a/b", "\"" + file + "\" is not a folder"}, Case{"", "is not a folder"}}) {
+    SCOPED_TRACE(k.dir);
+    const auto problem = game::documentsproblem(k.dir);
+    if (k.problem.empty()) {
+      EXPECT_FALSE(problem) << *problem;
+    } else {
+      ASSERT_TRUE(problem);
+      EXPECT_NE(problem->find(k.problem), std::string::npos) << *problem;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/a")) << "it only looks";
+}
+
+TEST(Cli, ADocumentsFolderThatCannotBeWrittenIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "a folder's permissions do not hold back root";
+  testing_support::TempDir tmp("cli");
+  const std::string locked = tmp.file("locked");
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const auto inside = game::documentsproblem(locked);
+  const auto under = game::documentsproblem(locked + "/saves");
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(inside);
+  EXPECT_NE(inside->find("cannot be written"), std::string::npos) << *inside;
+  ASSERT_TRUE(under);
+  EXPECT_NE(under->find("cannot be written"), std::string::npos) << *under;
 }
 
 TEST(Cli, ValuesAreDigitsInRangeOrNothing) {

@@ -192,6 +192,30 @@ TEST(Letterbox, FitsTheLargestScaleAndCentres) {
   }
 }
 
+// A window asked larger than the screen's free area opens at the largest size of the asked
+// shape inside it; one that fits keeps its size.
+TEST(WindowFit, TooLargeShrinksToTheAreaKeepingItsShape) {
+  struct Case {
+    pf::WindowSize asked, area, opened;
+  } cases[] = {
+      {{480, 720}, {1024, 768}, {480, 720}},       // fits: as asked
+      {{1024, 768}, {1024, 768}, {1024, 768}},     // exactly the area
+      {{720, 1080}, {1024, 768}, {512, 768}},      // too tall: the height sets the scale
+      {{2000, 1000}, {1024, 768}, {1024, 512}},    // too wide: the width does
+      {{4000, 6000}, {1920, 1080}, {720, 1080}},   // both too large: the tighter one does
+      {{1200, 900}, {1024, 740}, {986, 740}},      // both, the height the tighter one
+      {{1025, 100}, {1024, 768}, {1024, 99}},      // rounded down, never past the area
+      {{16384, 1}, {1024, 768}, {1024, 1}},        // never thinner than a pixel
+      {{1, 16384}, {1024, 768}, {1, 768}},
+      {{16384, 16384}, {1024, 768}, {768, 768}},
+  };
+  for (const Case& c : cases) {
+    const pf::WindowSize got = pf::fitwindow(c.asked, c.area);
+    EXPECT_EQ(got.width, c.opened.width) << c.asked.width << "x" << c.asked.height;
+    EXPECT_EQ(got.height, c.opened.height) << c.asked.width << "x" << c.asked.height;
+  }
+}
+
 TEST(Letterbox, BarsShowTheOverhangAndBlackBeyondIt) {
   TempDir tmp("lb");
   Headless rt;

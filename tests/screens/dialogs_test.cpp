@@ -188,6 +188,33 @@ TEST(About, AReleaseActsOnTheControlUnderTheFinger) {
   EXPECT_FLOAT_EQ(website->xScale, 1);
 }
 
+// A bar's caption narrowed to its bar (here a long web address) grows by 1.4 from its
+// narrowed width and keeps that width once released.
+TEST(About, ABarsCaptionKeepsItsWidthFitThroughAPress) {
+  Dialogs w;
+  Probe probe;
+  w.cfg().url = "WWW.THE-MAKER-OF-THIS-GAME-HAS-A-LONG-NAME.COM";
+  w.openAbout();
+  probe.online(*w.rt);
+  int narrowed = 0;
+  for (const char* id : {"website", "otherapp", "rate"}) {
+    SCOPED_TRACE(id);
+    pf::DisplayObject* bar = w.onAbout(id);
+    const float width = bar->contentBounds().width(), restX = bar->xScale;
+    if (restX < 1) ++narrowed;
+    w.press(bar);
+    EXPECT_FLOAT_EQ(bar->xScale, game::Screen::kGrow * restX);
+    EXPECT_FLOAT_EQ(bar->yScale, game::Screen::kGrow);
+    const pf::Point at = Menus::centre(*bar);
+    w.release(at.x, at.y);
+    EXPECT_FLOAT_EQ(bar->xScale, restX);
+    EXPECT_FLOAT_EQ(bar->yScale, 1);
+    EXPECT_NEAR(bar->contentBounds().width(), width, 0.01f);
+  }
+  EXPECT_GT(narrowed, 0) << "no caption is wider than its bar";
+  EXPECT_EQ(w.rt->system().openedURLs.size(), 3u);
+}
+
 TEST(About, TheCloseButtonSlidesItAwayAndTheMenuWakes) {
   Dialogs w;
   w.openAbout();

@@ -409,14 +409,21 @@ TEST(Leveloptions, EveryControlLiesOnThePanelAndTakesItsOwnTouch) {
     const pf::Bounds b = o.contentBounds();
     EXPECT_TRUE(b.xMin >= p.xMin && b.xMax <= p.xMax && b.yMin >= p.yMin && b.yMax <= p.yMax) << o.id;
     if (!o.isVisible) continue;
+    // A link text narrowed to its bar grows from its narrowed width and keeps it afterwards.
+    const float restX = o.xScale;
+    EXPECT_FLOAT_EQ(o.yScale, 1) << o.id;
     const pf::Point at = screentest::Menus::centre(o);
     w.rt->injectTouch(pf::TouchPhase::Began, at.x, at.y);
     w.rt->step();
     EXPECT_EQ(w.rt->focus(), &o) << o.id;
-    EXPECT_FLOAT_EQ(o.xScale, 1.4f) << o.id;
+    EXPECT_FLOAT_EQ(o.xScale, 1.4f * restX) << o.id;
+    EXPECT_FLOAT_EQ(o.yScale, 1.4f) << o.id;
     w.rt->injectTouch(pf::TouchPhase::Cancelled, at.x, at.y);
     w.rt->step();
-    EXPECT_FLOAT_EQ(o.xScale, 1) << o.id;
+    EXPECT_FLOAT_EQ(o.xScale, restX) << o.id;
+    EXPECT_FLOAT_EQ(o.yScale, 1) << o.id;
+    const pf::Bounds after = o.contentBounds();
+    EXPECT_TRUE(after.xMin >= p.xMin && after.xMax <= p.xMax) << o.id;
   }
   // Close, two links, four buttons and eight toggle images.
   EXPECT_EQ(controls, 15);

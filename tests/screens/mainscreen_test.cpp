@@ -89,6 +89,30 @@ TEST(Mainscreen, PressGrowsTheControlAndReleaseClicksAndActs) {
   EXPECT_EQ(w.plays("plank"), planks + 2);
 }
 
+// "How to Play" is narrowed to its room between its icon and the panel's rim; a press grows
+// it by the same 1.4 as any control and its release gives back the narrowed width, not the
+// text's natural one.
+TEST(Mainscreen, HowToPlayKeepsItsWidthFitThroughAPress) {
+  Menus w;
+  w.toMenu();
+  pf::DisplayObject* howto = w.onMenu("howto");
+  const float fitted = howto->contentBounds().width();
+  const float height = howto->contentBounds().height();
+  ASSERT_LE(fitted, 100.01f);
+  ASSERT_LT(howto->xScale, 1);  // the text is wider than its room in the menu's face
+  w.press(howto);
+  EXPECT_NEAR(howto->contentBounds().width(), fitted * game::Screen::kGrow, 0.01f);
+  EXPECT_NEAR(howto->contentBounds().height(), height * game::Screen::kGrow, 0.01f);
+  w.release(300, 200);
+  EXPECT_NEAR(howto->contentBounds().width(), fitted, 0.01f);
+  EXPECT_NEAR(howto->contentBounds().height(), height, 0.01f);
+  w.key("back");  // How to Play opened over the menu: closed again
+  w.run(600);
+  w.tap(howto);
+  w.key("back");
+  EXPECT_NEAR(howto->contentBounds().width(), fitted, 0.01f);
+}
+
 TEST(Mainscreen, WithADialogOpenTouchesDoNothingAndPlayNoClick) {
   Menus w;
   w.toMenu();
