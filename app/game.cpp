@@ -102,4 +102,10 @@ pf::RuntimeOptions defaultOptions(bool headless) {
   return o;
 }
 
+void Game::showleveloptions(pf::Group& settings) { leveloptions().show(settings); }
+bool Game::leveloptionsopen() { return leveloptions().isopen(); }
+void Game::showmodechoice() { choosemain().show(); }
+void Game::showmainmenu() { mainscreen().show(); }
+void Game::pausetitlebackdrop() { scanim().pause(); }
+
 }  // namespace game

@@ -73,6 +73,14 @@ class Game {
   About& about() { return *about_; }
   Exitdialog& exitdialog() { return *exitdialog_; }
 
+  // What the level screens ask of the menus around them. The menus sit above the level (they
+  // start it), so the level reaches them only through these and includes none of their headers.
+  void showleveloptions(pf::Group& settings);
+  bool leveloptionsopen();
+  void showmodechoice();
+  void showmainmenu();
+  void pausetitlebackdrop();
+
  private:
   pf::Runtime& rt_;
   std::unique_ptr<Gameconfig> gameconfig_;

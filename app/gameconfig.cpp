@@ -597,9 +597,17 @@ std::string Gameconfig::FormatTime(long long seconds) { return game::FormatTime(
 
 // ---------------------------------------------------------------- network
 
+bool Gameconfig::online(const std::string& message) {
+  if (testNetworkConnection()) return true;
+  game_.runtime().system().showAlert("Notification", message, {"OK"});
+  return false;
+}
+
 bool Gameconfig::testNetworkConnection() {
   pf::Network& net = game_.runtime().network();
   return net.tcpConnect(net.settings.probeHost, net.settings.probePort, kProbeTimeoutMs);
 }
+
+void inktext(pf::Text& t) { t.setFillColor(0.32f, 0.16f, 0.45f); }
 
 }  // namespace game

@@ -275,6 +275,9 @@ class Gameconfig {
   // --- network ---
   // True when a connection to the probe host opens within 3 s. Blocks meanwhile.
   bool testNetworkConnection();
+  // The probe before an outward link: true when online; without connectivity the alert
+  // "Notification" shows the link's message with the one button "OK".
+  bool online(const std::string& message);
 
  private:
   // Reads a stored documents file, creating or rebuilding it from its template when needed
@@ -325,5 +328,8 @@ class Gameconfig {
   pf::TransitionList floatTransitions_;
   pf::TimerList floatTimers_;
 };
+
+// The ink of the texts on the light panels of the menus and the end panels.
+void inktext(pf::Text& t);
 
 }  // namespace game

@@ -123,11 +123,7 @@ bool Screen::pressed(const pf::TouchEvent& e, float grow, bool front, bool click
   return false;
 }
 
-bool Screen::online(const std::string& message) {
-  if (gc().testNetworkConnection()) return true;
-  rt().system().showAlert("Notification", message, {"OK"});
-  return false;
-}
+bool Screen::online(const std::string& message) { return gc().online(message); }
 
 void Screen::openlink(const std::string& url, const std::string& fallback, const std::string& message) {
   if (!online(message)) return;
@@ -187,7 +183,5 @@ void Screen::fitnarrow(pf::Text& t, float room) {
   if (rt().measureText(t).x > room) t.font = gc().font(fontlist::promotion);
   fitwidth(t, room);
 }
-
-void inktext(pf::Text& t) { t.setFillColor(0.32f, 0.16f, 0.45f); }
 
 }  // namespace game

@@ -124,7 +124,4 @@ class Screen {
   int keyhandle_ = 0;
 };
 
-// The ink of the menus' texts on their light panels.
-void inktext(pf::Text& t);
-
 }  // namespace game

@@ -18,10 +18,6 @@
 #include "level/play/level.h"
 #include "platform/random.h"
 #include "platform/system.h"
-#include "screens/choosemain.h"
-#include "screens/leveloptions.h"
-#include "screens/mainscreen.h"
-#include "screens/screen.h"
 
 namespace game {
 
@@ -113,7 +109,7 @@ bool Level::onpanelbutton(const pf::TouchEvent& e) {
     pf::Group* settings = settingsgroup();
     if (settings && settings->alpha > 0.5f && levelstatus_.status == playstate::playing) {
       sound.select();
-      game_.leveloptions().show(*settings);
+      game_.showleveloptions(*settings);
     }
   } else if (id == "fb") {
     if (online(kNoLinkFacebook)) {
@@ -143,12 +139,12 @@ bool Level::onpanelbutton(const pf::TouchEvent& e) {
     } else if (id == "level") {
       obj->exec = [this] {
         free();
-        game_.choosemain().show();
+        game_.showmodechoice();
       };
     } else {
       obj->exec = [this] {
         free();
-        game_.mainscreen().show();
+        game_.showmainmenu();
       };
     }
     slideout(obj->exec);
@@ -162,11 +158,7 @@ bool Level::onpanelbutton(const pf::TouchEvent& e) {
   return true;
 }
 
-bool Level::online(const std::string& message) {
-  if (game_.gameconfig().testNetworkConnection()) return true;
-  rt().system().showAlert("Notification", message, {"OK"});
-  return false;
-}
+bool Level::online(const std::string& message) { return game_.gameconfig().online(message); }
 
 void Level::slideout(std::function<void()> exec) {
   Groups& g = groups();

@@ -7,7 +7,6 @@
 #include "app/gameconfig.h"
 #include "app/keysound.h"
 #include "level/play/level.h"
-#include "screens/leveloptions.h"
 
 namespace game {
 
@@ -164,7 +163,7 @@ void Level::endreshuffle(const std::string& held) {
   LevelStatus& s = levelstatus_;
   // A level that ended meanwhile keeps its end.
   if (s.status != playstate::reshuffling) return;
-  const bool underpanel = held == playstate::options && game_.leveloptions().isopen();
+  const bool underpanel = held == playstate::options && game_.leveloptionsopen();
   s.status = underpanel ? playstate::options : playstate::playing;
   if (!underpanel) togglehazardtimers(true);
   armhint();

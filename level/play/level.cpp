@@ -7,7 +7,6 @@
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "level/fx/animate.h"
-#include "screens/leveloptions.h"
 
 namespace game {
 
@@ -198,7 +197,7 @@ void Level::drivertick() {
 bool Level::onlevelkey(const pf::KeyEvent& e) {
   if ((e.keyName != "back" && e.keyName != "menu") || e.phase != "up") return false;
   if (levelstatus_.status == playstate::playing)
-    if (pf::Group* settings = settingsgroup()) game_.leveloptions().show(*settings);
+    if (pf::Group* settings = settingsgroup()) game_.showleveloptions(*settings);
   return true;
 }
 

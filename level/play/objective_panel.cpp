@@ -9,8 +9,6 @@
 #include "app/promotions.h"
 #include "level/play/level.h"
 #include "level/rules/objective_rules.h"
-#include "screens/leveloptions.h"
-#include "screens/scanim.h"
 
 namespace game {
 
@@ -137,7 +135,7 @@ void Level::showobjectives() {
 }
 
 void Level::closeobjectives() {
-  game_.scanim().pause();
+  game_.pausetitlebackdrop();
   pf::Group* panel = objectivepanelgroup();
   if (!panel) return;
   // The drop-in stops where it is: the panel leaves from there.
