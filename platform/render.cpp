@@ -13,6 +13,7 @@
 
 #include "platform/particles.h"
 #include "platform/runtime.h"
+#include "platform/text_layout.h"
 
 namespace pf {
 
@@ -717,31 +718,26 @@ void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const
   quad(s.tex, SDL_BLENDMODE_BLEND, first);
 }
 
-Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wrapPx) {
-  TextKeyView view{t.font, pixelSize, wrapPx, static_cast<int>(t.align), t.text};
+Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wrapPx, int boxPx) {
+  TextKeyView view{t.font, pixelSize, wrapPx, static_cast<int>(t.align), boxPx, t.text};
   auto it = texts_.find(view);
   if (it != texts_.end()) return it->second;
   TextTexture out;
   TTF_Font* f = cache_.font(rt_.fontFile(t.font), pixelSize);
   if (f && !t.text.empty()) {
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = nullptr;
-    if (wrapPx > 0 || t.text.find('\n') != std::string::npos) {
-      TTF_SetFontWrappedAlign(f, t.align == Text::Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                 : t.align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                 : TTF_WRAPPED_ALIGN_LEFT);
-      s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(std::max(0, wrapPx)));
-    } else {
-      s = TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
-    }
-    if (s) {
+    const TextFrame frame{.wrap = wrapPx,
+                          .wrapped = wrapPx > 0,
+                          .align = t.align,
+                          .boxHeight = boxPx,
+                          .limit = std::min(kTextLimit, backend_->maxTextureSize())};
+    if (SDL_Surface* s = drawLaidOut(f, t.text, frame)) {
       out.tex = backend_->fromSurface(s);
       out.w = s->w;
       out.h = s->h;
       SDL_FreeSurface(s);
     }
   }
-  texts_.emplace(TextKey{t.font, pixelSize, wrapPx, static_cast<int>(t.align), t.text}, out);
+  texts_.emplace(TextKey{t.font, pixelSize, wrapPx, static_cast<int>(t.align), boxPx, t.text}, out);
   return out;
 }
 
@@ -749,7 +745,8 @@ void Renderer::drawText(Text& t, const Affine& tr, float alpha) {
   float s = box_.scale;
   int px = std::max(1, static_cast<int>(std::lround(t.size * s)));
   int wrap = t.boxWidth > 0 ? static_cast<int>(std::lround(t.boxWidth * s)) : 0;
-  TextTexture tt = textTexture(t, px, wrap);
+  int boxPx = t.boxHeight > 0 ? static_cast<int>(std::lround(t.boxHeight * s)) : 0;
+  TextTexture tt = textTexture(t, px, wrap, boxPx);
   if (!tt.tex) return;
   Bounds box = t.localBox();
   float w = static_cast<float>(tt.w) / s, h = static_cast<float>(tt.h) / s;

@@ -1,5 +1,6 @@
 // Drawing the display tree with SDL2: every image, shape and line becomes triangles with
-// transforms computed here; text is rendered with SDL_ttf into cached textures.
+// transforms computed here; text is laid out in lines (platform/text_layout.h) and drawn with
+// SDL_ttf into cached textures.
 //
 // A frame is first gathered into one vertex list and one index list, with a run of indices
 // for each stretch of draws that share a texture and a blend mode; the images live in
@@ -135,12 +136,12 @@ class Renderer {
   };
   struct TextKey {
     std::string font;
-    int px, wrap, align;
+    int px, wrap, align, box;
     std::string text;
   };
   struct TextKeyView {
     std::string_view font;
-    int px, wrap, align;
+    int px, wrap, align, box;
     std::string_view text;
   };
   struct TextLess {
@@ -151,8 +152,8 @@ class Renderer {
     }
     // Owned and viewed keys compare alike: as views.
     template <class K>
-    static std::tuple<int, int, int, std::string_view, std::string_view> order(const K& k) {
-      return {k.px, k.wrap, k.align, k.font, k.text};
+    static std::tuple<int, int, int, int, std::string_view, std::string_view> order(const K& k) {
+      return {k.px, k.wrap, k.align, k.box, k.font, k.text};
     }
   };
 
@@ -190,7 +191,7 @@ class Renderer {
   void drawParticles(Emitter& e, const Affine& parent, float alpha);
   const Slice& image(const std::string& path, BaseDir dir);
   Slice upload(SDL_Surface* s);
-  TextTexture textTexture(const Text& t, int pixelSize, int wrapPx);
+  TextTexture textTexture(const Text& t, int pixelSize, int wrapPx, int boxPx);
 
   // Gathering: vertices are added, then the triangles that use them (indices from `base`).
   int base() const { return static_cast<int>(verts_.size()); }

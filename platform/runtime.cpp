@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/system.h"
+#include "platform/text_layout.h"
 
 namespace pf {
 
@@ -689,12 +690,12 @@ Point Runtime::measureText(const Text& t) {
     textSizes_.clear();
     textSizesGeneration_ = fontsGeneration_;
   }
-  TextSizeView view{t.font, t.size, t.boxWidth, t.text};
+  TextSizeView view{t.font, t.size, t.boxWidth, t.boxHeight, t.text};
   auto it = textSizes_.find(view);
   if (it != textSizes_.end()) return it->second;
   if (textSizes_.size() > 4000) textSizes_.clear();  // clock texts change every second
   Point size = measureTextUncached(t, fontFile(t.font));
-  textSizes_.emplace(TextSizeKey{t.font, t.size, t.boxWidth, t.text}, size);
+  textSizes_.emplace(TextSizeKey{t.font, t.size, t.boxWidth, t.boxHeight, t.text}, size);
   return size;
 }
 
@@ -712,20 +713,13 @@ Point Runtime::measureTextUncached(const Text& t, const std::string& file) {
     return {w, t.size * 1.2f};
   }
   if (t.text.empty()) return {t.boxWidth > 0 ? t.boxWidth : 0, static_cast<float>(TTF_FontHeight(f))};
-  if (t.boxWidth > 0 || t.text.find('\n') != std::string::npos) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(std::max(0.0f, t.boxWidth)));
-    Point out{t.boxWidth, 0};
-    if (s) {
-      if (t.boxWidth <= 0) out.x = static_cast<float>(s->w);
-      out.y = static_cast<float>(s->h);
-      SDL_FreeSurface(s);
-    }
-    return out;
-  }
-  int w = 0, h = 0;
-  TTF_SizeUTF8(f, t.text.c_str(), &w, &h);
-  return {static_cast<float>(w), static_cast<float>(h)};
+  // Laid out as drawing lays it out, at the content size.
+  const TextFrame frame{.wrap = static_cast<int>(std::max(0.0f, t.boxWidth)),
+                        .wrapped = t.boxWidth > 0,
+                        .align = t.align,
+                        .boxHeight = t.boxHeight > 0 ? static_cast<int>(std::lround(t.boxHeight)) : 0};
+  const TextExtent e = measureLaidOut(f, t.text, frame);
+  return {t.boxWidth > 0 ? t.boxWidth : static_cast<float>(e.w), static_cast<float>(e.h)};
 }
 
 Point Runtime::imageSize(const std::string& path, BaseDir dir) {

@@ -241,12 +241,12 @@ class Runtime {
   std::unique_ptr<ImageCache> cache_;  // measuring text and image sizes
   struct TextSizeKey {
     std::string font;
-    float size, boxWidth;
+    float size, boxWidth, boxHeight;
     std::string text;
   };
   struct TextSizeView {
     std::string_view font;
-    float size, boxWidth;
+    float size, boxWidth, boxHeight;
     std::string_view text;
   };
   struct TextSizeLess {
@@ -257,8 +257,8 @@ class Runtime {
     }
     // Owned and viewed keys compare alike: as views.
     template <class K>
-    static std::tuple<float, float, std::string_view, std::string_view> order(const K& k) {
-      return {k.size, k.boxWidth, k.font, k.text};
+    static std::tuple<float, float, float, std::string_view, std::string_view> order(const K& k) {
+      return {k.size, k.boxWidth, k.boxHeight, k.font, k.text};
     }
   };
   std::map<TextSizeKey, Point, TextSizeLess> textSizes_;
