@@ -111,7 +111,7 @@ ImageCache::~ImageCache() {
   for (auto& [k, e] : files_)
     if (e.surface) SDL_FreeSurface(e.surface);
   for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
 }
 
 ImageCache::Entry& ImageCache::load(const std::string& fullPath, bool keepPixels) {
@@ -147,16 +147,43 @@ void ImageCache::release(const std::string& fullPath) {
   it->second.surface = nullptr;
 }
 
+namespace {
+
+// A face that opens may still draw nothing (its outlines gone) or map none of our letters.
+bool drawsLetters(TTF_Font* f) {
+  if (TTF_GlyphIsProvided32(f, 'A') == 0 && TTF_GlyphIsProvided32(f, 'a') == 0) return false;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, "Ag", SDL_Color{255, 255, 255, 255});
+  if (!s) return false;
+  bool ink = false;
+  for (int y = 0; y < s->h && !ink; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w && !ink; ++x) ink = (row[x] & s->format->Amask) != 0;
+  }
+  SDL_FreeSurface(s);
+  return ink;
+}
+
+}  // namespace
+
 TTF_Font* ImageCache::font(const std::string& file, int pixelSize) {
   auto key = std::make_pair(file, pixelSize);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
-  // Said once per file: texts in it are drawn with nothing.
-  if (!f && !file.empty() && failedFonts_.insert(file).second)
-    std::fprintf(stderr, "font: cannot load %s (%s)\n", file.c_str(), TTF_GetError());
-  fonts_[key] = f;
-  return f;
+  if (it != fonts_.end()) return it->second.font;
+  FontEntry e;
+  e.font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  if (!e.font) {
+    e.failure = file.empty() ? "no file" : TTF_GetError();
+  } else if (!drawsLetters(e.font)) {
+    TTF_CloseFont(e.font);
+    e.font = nullptr;
+    e.failure = "its letters draw nothing";
+  }
+  return fonts_.emplace(std::move(key), std::move(e)).first->second.font;
+}
+
+std::string ImageCache::fontFailure(const std::string& file, int pixelSize) const {
+  auto it = fonts_.find(std::make_pair(file, pixelSize));
+  return it != fonts_.end() ? it->second.failure : "";
 }
 
 // ---------------------------------------------------------------- Renderer
@@ -723,7 +750,7 @@ Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wr
   auto it = texts_.find(view);
   if (it != texts_.end()) return it->second;
   TextTexture out;
-  TTF_Font* f = cache_.font(rt_.fontFile(t.font), pixelSize);
+  TTF_Font* f = rt_.font(cache_, t.font, pixelSize);
   if (f && !t.text.empty()) {
     const TextFrame frame{.wrap = wrapPx,
                           .wrapped = wrapPx > 0,

@@ -23,7 +23,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
 #include <unordered_map>
 #include <optional>
@@ -67,7 +66,10 @@ class ImageCache {
   std::optional<Point> size(const std::string& fullPath);
   // Frees the decoded pixels, keeping the size.
   void release(const std::string& fullPath);
+  // The font file opened at the size; nullptr when it does not open or its face draws
+  // nothing (remembered, with why: fontFailure).
   TTF_Font* font(const std::string& file, int pixelSize);
+  std::string fontFailure(const std::string& file, int pixelSize) const;
 
  private:
   struct Entry {
@@ -77,8 +79,11 @@ class ImageCache {
   };
   Entry& load(const std::string& fullPath, bool keepPixels);
   std::map<std::string, Entry, std::less<>> files_;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-  std::set<std::string> failedFonts_;  // fonts already reported missing
+  struct FontEntry {
+    TTF_Font* font = nullptr;
+    std::string failure;  // why there is no font
+  };
+  std::map<std::pair<std::string, int>, FontEntry> fonts_;
 };
 
 class Renderer {

@@ -1,5 +1,6 @@
 // Text in lines: where lines break, the same pictures as SDL_ttf's own wrapped rendering for
-// the game's texts, huge texts laid out and drawn at once, and box heights.
+// the game's texts, huge texts laid out and drawn at once, box heights, and another font
+// drawing in place of one that does not draw.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,7 +9,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -343,6 +347,65 @@ TEST(TextPictures, ABoxShowsNoMoreLinesThanFit) {
   ASSERT_FALSE(rows.empty());
   EXPECT_LT(rows.back(), 40 + 3 * skip);  // "four" would reach below the third row
   EXPECT_GE(rows.back(), 40 + 2 * skip);  // "three" is there
+}
+
+// ------------------------------------------------------------------ fonts that stand in
+
+// Writes a copy of the platform's font into `dir`, changed by `spoil`.
+template <class F>
+std::string spoiltFont(const TempDir& dir, const std::string& name, F spoil) {
+  std::ifstream in(kFont, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  spoil(bytes);
+  const std::string file = dir.file(name);
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return file;
+}
+
+// The outlines of every letter blanked: the file opens but draws nothing.
+void blankOutlines(std::vector<char>& b) {
+  auto be = [&](std::size_t at, int n) {
+    std::size_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  const std::size_t tables = be(4, 2);
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t rec = 12 + 16 * i;
+    if (std::memcmp(&b[rec], "glyf", 4) == 0) std::memset(&b[be(rec + 8, 4)], 0, be(rec + 12, 4));
+  }
+}
+
+// A font file that is there but cut short, one whose letters draw nothing, and one that is
+// not there at all: each text in them is drawn (and measured) in the platform's font instead,
+// and each bad file is said once.
+TEST(Fonts, AFontThatDoesNotDrawFallsBack) {
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
+  TempDir res("res");
+  const std::string cut = spoiltFont(res, "cut.ttf", [](std::vector<char>& b) { b.resize(b.size() / 10); });
+  const std::string blank = spoiltFont(res, "blank.ttf", blankOutlines);
+  const std::string missing = res.file("missing.ttf");
+  for (const std::string& file : {cut, blank, missing}) {
+    TempDir dir("rows");
+    Headless rt(res.path());
+    rt->registerFont("Spoilt", file);
+    rt->registerFont("Good", kFont);
+    testing::internal::CaptureStderr();
+    pf::Text& spoilt = redText(rt, "Hello there", "Spoilt", 0, 0);
+    const float w = spoilt.width();
+    pf::Text& good = redText(rt, "Hello there", "Good", 0, 0);
+    good.y = 200;
+    EXPECT_FLOAT_EQ(w, good.width()) << file;
+    const std::vector<int> rows = redRows(rt, dir);
+    redRows(rt, dir);  // drawn again, by a fresh renderer: not said again
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(rows.empty()) << file;
+    EXPECT_LT(rows.front(), 100) << file << ": the spoilt font's text is drawn";
+    const std::string line = "font: cannot use " + file + " ";
+    std::size_t lines = 0;
+    for (std::size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+  }
 }
 
 }  // namespace
