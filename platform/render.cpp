@@ -13,6 +13,7 @@
 
 #include "platform/particles.h"
 #include "platform/runtime.h"
+#include "platform/text_layout.h"
 
 namespace pf {
 
@@ -110,7 +111,7 @@ ImageCache::~ImageCache() {
   for (auto& [k, e] : files_)
     if (e.surface) SDL_FreeSurface(e.surface);
   for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
 }
 
 ImageCache::Entry& ImageCache::load(const std::string& fullPath, bool keepPixels) {
@@ -146,16 +147,43 @@ void ImageCache::release(const std::string& fullPath) {
   it->second.surface = nullptr;
 }
 
+namespace {
+
+// A face that opens may still draw nothing (its outlines gone) or map none of our letters.
+bool drawsLetters(TTF_Font* f) {
+  if (TTF_GlyphIsProvided32(f, 'A') == 0 && TTF_GlyphIsProvided32(f, 'a') == 0) return false;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, "Ag", SDL_Color{255, 255, 255, 255});
+  if (!s) return false;
+  bool ink = false;
+  for (int y = 0; y < s->h && !ink; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w && !ink; ++x) ink = (row[x] & s->format->Amask) != 0;
+  }
+  SDL_FreeSurface(s);
+  return ink;
+}
+
+}  // namespace
+
 TTF_Font* ImageCache::font(const std::string& file, int pixelSize) {
   auto key = std::make_pair(file, pixelSize);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
-  // Said once per file: texts in it are drawn with nothing.
-  if (!f && !file.empty() && failedFonts_.insert(file).second)
-    std::fprintf(stderr, "font: cannot load %s (%s)\n", file.c_str(), TTF_GetError());
-  fonts_[key] = f;
-  return f;
+  if (it != fonts_.end()) return it->second.font;
+  FontEntry e;
+  e.font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  if (!e.font) {
+    e.failure = file.empty() ? "no file" : TTF_GetError();
+  } else if (!drawsLetters(e.font)) {
+    TTF_CloseFont(e.font);
+    e.font = nullptr;
+    e.failure = "its letters draw nothing";
+  }
+  return fonts_.emplace(std::move(key), std::move(e)).first->second.font;
+}
+
+std::string ImageCache::fontFailure(const std::string& file, int pixelSize) const {
+  auto it = fonts_.find(std::make_pair(file, pixelSize));
+  return it != fonts_.end() ? it->second.failure : "";
 }
 
 // ---------------------------------------------------------------- Renderer
@@ -717,31 +745,26 @@ void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const
   quad(s.tex, SDL_BLENDMODE_BLEND, first);
 }
 
-Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wrapPx) {
-  TextKeyView view{t.font, pixelSize, wrapPx, static_cast<int>(t.align), t.text};
+Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wrapPx, int boxPx) {
+  TextKeyView view{t.font, pixelSize, wrapPx, static_cast<int>(t.align), boxPx, t.text};
   auto it = texts_.find(view);
   if (it != texts_.end()) return it->second;
   TextTexture out;
-  TTF_Font* f = cache_.font(rt_.fontFile(t.font), pixelSize);
+  TTF_Font* f = rt_.font(cache_, t.font, pixelSize);
   if (f && !t.text.empty()) {
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = nullptr;
-    if (wrapPx > 0 || t.text.find('\n') != std::string::npos) {
-      TTF_SetFontWrappedAlign(f, t.align == Text::Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                 : t.align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                 : TTF_WRAPPED_ALIGN_LEFT);
-      s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(std::max(0, wrapPx)));
-    } else {
-      s = TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
-    }
-    if (s) {
+    const TextFrame frame{.wrap = wrapPx,
+                          .wrapped = wrapPx > 0,
+                          .align = t.align,
+                          .boxHeight = boxPx,
+                          .limit = std::min(kTextLimit, backend_->maxTextureSize())};
+    if (SDL_Surface* s = drawLaidOut(f, t.text, frame)) {
       out.tex = backend_->fromSurface(s);
       out.w = s->w;
       out.h = s->h;
       SDL_FreeSurface(s);
     }
   }
-  texts_.emplace(TextKey{t.font, pixelSize, wrapPx, static_cast<int>(t.align), t.text}, out);
+  texts_.emplace(TextKey{t.font, pixelSize, wrapPx, static_cast<int>(t.align), boxPx, t.text}, out);
   return out;
 }
 
@@ -749,7 +772,8 @@ void Renderer::drawText(Text& t, const Affine& tr, float alpha) {
   float s = box_.scale;
   int px = std::max(1, static_cast<int>(std::lround(t.size * s)));
   int wrap = t.boxWidth > 0 ? static_cast<int>(std::lround(t.boxWidth * s)) : 0;
-  TextTexture tt = textTexture(t, px, wrap);
+  int boxPx = t.boxHeight > 0 ? static_cast<int>(std::lround(t.boxHeight * s)) : 0;
+  TextTexture tt = textTexture(t, px, wrap, boxPx);
   if (!tt.tex) return;
   Bounds box = t.localBox();
   float w = static_cast<float>(tt.w) / s, h = static_cast<float>(tt.h) / s;

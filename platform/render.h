@@ -1,5 +1,6 @@
 // Drawing the display tree with SDL2: every image, shape and line becomes triangles with
-// transforms computed here; text is rendered with SDL_ttf into cached textures.
+// transforms computed here; text is laid out in lines (platform/text_layout.h) and drawn with
+// SDL_ttf into cached textures.
 //
 // A frame is first gathered into one vertex list and one index list, with a run of indices
 // for each stretch of draws that share a texture and a blend mode; the images live in
@@ -22,7 +23,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
 #include <unordered_map>
 #include <optional>
@@ -66,7 +66,10 @@ class ImageCache {
   std::optional<Point> size(const std::string& fullPath);
   // Frees the decoded pixels, keeping the size.
   void release(const std::string& fullPath);
+  // The font file opened at the size; nullptr when it does not open or its face draws
+  // nothing (remembered, with why: fontFailure).
   TTF_Font* font(const std::string& file, int pixelSize);
+  std::string fontFailure(const std::string& file, int pixelSize) const;
 
  private:
   struct Entry {
@@ -76,8 +79,11 @@ class ImageCache {
   };
   Entry& load(const std::string& fullPath, bool keepPixels);
   std::map<std::string, Entry, std::less<>> files_;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-  std::set<std::string> failedFonts_;  // fonts already reported missing
+  struct FontEntry {
+    TTF_Font* font = nullptr;
+    std::string failure;  // why there is no font
+  };
+  std::map<std::pair<std::string, int>, FontEntry> fonts_;
 };
 
 class Renderer {
@@ -135,12 +141,12 @@ class Renderer {
   };
   struct TextKey {
     std::string font;
-    int px, wrap, align;
+    int px, wrap, align, box;
     std::string text;
   };
   struct TextKeyView {
     std::string_view font;
-    int px, wrap, align;
+    int px, wrap, align, box;
     std::string_view text;
   };
   struct TextLess {
@@ -151,8 +157,8 @@ class Renderer {
     }
     // Owned and viewed keys compare alike: as views.
     template <class K>
-    static std::tuple<int, int, int, std::string_view, std::string_view> order(const K& k) {
-      return {k.px, k.wrap, k.align, k.font, k.text};
+    static std::tuple<int, int, int, int, std::string_view, std::string_view> order(const K& k) {
+      return {k.px, k.wrap, k.align, k.box, k.font, k.text};
     }
   };
 
@@ -190,7 +196,7 @@ class Renderer {
   void drawParticles(Emitter& e, const Affine& parent, float alpha);
   const Slice& image(const std::string& path, BaseDir dir);
   Slice upload(SDL_Surface* s);
-  TextTexture textTexture(const Text& t, int pixelSize, int wrapPx);
+  TextTexture textTexture(const Text& t, int pixelSize, int wrapPx, int boxPx);
 
   // Gathering: vertices are added, then the triangles that use them (indices from `base`).
   int base() const { return static_cast<int>(verts_.size()); }

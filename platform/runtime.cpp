@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/system.h"
+#include "platform/text_layout.h"
 
 namespace pf {
 
@@ -702,13 +703,34 @@ void Runtime::registerFont(const std::string& name, const std::string& file) {
   ++fontsGeneration_;
 }
 
-std::string Runtime::fontFile(const std::string& name) const {
+std::vector<std::string> Runtime::fontFiles(const std::string& name) const {
+  std::vector<std::string> files;
   auto it = fonts_.find(name);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) files.push_back(it->second);
   auto def = fonts_.find("");
-  if (def != fonts_.end()) return def->second;
-  static const char* fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  return std::filesystem::exists(fallback) ? fallback : "";
+  if (def != fonts_.end() && (files.empty() || files.front() != def->second)) files.push_back(def->second);
+  static const char* platformFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (std::filesystem::exists(platformFont)) files.emplace_back(platformFont);
+  return files;
+}
+
+std::string Runtime::fontFile(const std::string& name) const {
+  std::vector<std::string> files = fontFiles(name);
+  return files.empty() ? "" : files.front();
+}
+
+TTF_Font* Runtime::font(ImageCache& cache, const std::string& name, int pixelSize) {
+  const std::vector<std::string> files = fontFiles(name);
+  TTF_Font* found = nullptr;
+  std::size_t tried = 0;
+  while (tried < files.size() && !found) found = cache.font(files[tried++], pixelSize);
+  // Each file that does not draw is said once, with the one drawn instead.
+  const std::string instead = found ? "drawn in " + files[tried - 1] : "drawn with nothing";
+  for (std::size_t i = 0; i < tried - (found ? 1 : 0); ++i)
+    if (unusableFonts_.insert(files[i]).second)
+      std::fprintf(stderr, "font: cannot use %s (%s); its texts are %s\n", files[i].c_str(),
+                   cache.fontFailure(files[i], pixelSize).c_str(), instead.c_str());
+  return found;
 }
 
 Point Runtime::measureText(const Text& t) {
@@ -718,19 +740,19 @@ Point Runtime::measureText(const Text& t) {
     textSizes_.clear();
     textSizesGeneration_ = fontsGeneration_;
   }
-  TextSizeView view{t.font, t.size, t.boxWidth, t.text};
+  TextSizeView view{t.font, t.size, t.boxWidth, t.boxHeight, t.text};
   auto it = textSizes_.find(view);
   if (it != textSizes_.end()) return it->second;
   if (textSizes_.size() > 4000) textSizes_.clear();  // clock texts change every second
-  Point size = measureTextUncached(t, fontFile(t.font));
-  textSizes_.emplace(TextSizeKey{t.font, t.size, t.boxWidth, t.text}, size);
+  Point size = measureTextUncached(t);
+  textSizes_.emplace(TextSizeKey{t.font, t.size, t.boxWidth, t.boxHeight, t.text}, size);
   return size;
 }
 
-Point Runtime::measureTextUncached(const Text& t, const std::string& file) {
+Point Runtime::measureTextUncached(const Text& t) {
   if (!cache_) cache_ = std::make_unique<ImageCache>();
   int px = std::max(1, static_cast<int>(std::lround(t.size)));
-  TTF_Font* f = cache_->font(file, px);
+  TTF_Font* f = font(*cache_, t.font, px);
   if (!f) {
     // No font at all: a rough guess keeps layout going.
     float w = 0.55f * t.size * static_cast<float>(t.text.size());
@@ -741,20 +763,13 @@ Point Runtime::measureTextUncached(const Text& t, const std::string& file) {
     return {w, t.size * 1.2f};
   }
   if (t.text.empty()) return {t.boxWidth > 0 ? t.boxWidth : 0, static_cast<float>(TTF_FontHeight(f))};
-  if (t.boxWidth > 0 || t.text.find('\n') != std::string::npos) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(std::max(0.0f, t.boxWidth)));
-    Point out{t.boxWidth, 0};
-    if (s) {
-      if (t.boxWidth <= 0) out.x = static_cast<float>(s->w);
-      out.y = static_cast<float>(s->h);
-      SDL_FreeSurface(s);
-    }
-    return out;
-  }
-  int w = 0, h = 0;
-  TTF_SizeUTF8(f, t.text.c_str(), &w, &h);
-  return {static_cast<float>(w), static_cast<float>(h)};
+  // Laid out as drawing lays it out, at the content size.
+  const TextFrame frame{.wrap = static_cast<int>(std::max(0.0f, t.boxWidth)),
+                        .wrapped = t.boxWidth > 0,
+                        .align = t.align,
+                        .boxHeight = t.boxHeight > 0 ? static_cast<int>(std::lround(t.boxHeight)) : 0};
+  const TextExtent e = measureLaidOut(f, t.text, frame);
+  return {t.boxWidth > 0 ? t.boxWidth : static_cast<float>(e.w), static_cast<float>(e.h)};
 }
 
 Point Runtime::imageSize(const std::string& path, BaseDir dir) {

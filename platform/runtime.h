@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@
 #include "platform/display.h"
 #include "platform/task.h"
 #include "platform/tween.h"
+
+typedef struct _TTF_Font TTF_Font;
 
 namespace pf {
 
@@ -160,9 +163,17 @@ class Runtime {
   // --- drawing ---
   // Draws the stage into a PNG of the given window size (the content area letterboxed in it).
   bool screenshot(const std::string& path, int width = 320, int height = 480);
-  // Fonts: maps a font name to a font file.
+  // Fonts: maps a font name to a font file. The file registered for "" stands in for any
+  // name without one of its own, and for a file that does not draw.
   void registerFont(const std::string& name, const std::string& file);
   std::string fontFile(const std::string& name) const;
+  // The name's file and those that stand in for it, in the order they are tried: the default
+  // font, then the platform's own.
+  std::vector<std::string> fontFiles(const std::string& name) const;
+  // The font that draws `name` at the size, opened in `cache`: the first of fontFiles that
+  // opens and draws (each one that does not is said once on standard error); nullptr when
+  // none does.
+  TTF_Font* font(ImageCache& cache, const std::string& name, int pixelSize);
   // Moves on whenever a font name is given a file, so that what was made from the old one is
   // made again.
   int fontsGeneration() const { return fontsGeneration_; }
@@ -219,7 +230,7 @@ class Runtime {
   void collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out, bool heard);
   void draw();
   void pumpWindowEvents();
-  Point measureTextUncached(const Text& t, const std::string& file);
+  Point measureTextUncached(const Text& t);
 
   RuntimeOptions opts_;
   std::shared_ptr<Group> stage_;
@@ -249,18 +260,19 @@ class Runtime {
   std::vector<std::shared_ptr<DisplayObject>> graveyard_;
 
   std::map<std::string, std::string> fonts_;
+  std::set<std::string> unusableFonts_;  // font files already said not to draw
   int fontsGeneration_ = 0;
   float contentScale_ = 1;
   WindowSize usableArea_;
   std::unique_ptr<ImageCache> cache_;  // measuring text and image sizes
   struct TextSizeKey {
     std::string font;
-    float size, boxWidth;
+    float size, boxWidth, boxHeight;
     std::string text;
   };
   struct TextSizeView {
     std::string_view font;
-    float size, boxWidth;
+    float size, boxWidth, boxHeight;
     std::string_view text;
   };
   struct TextSizeLess {
@@ -271,8 +283,8 @@ class Runtime {
     }
     // Owned and viewed keys compare alike: as views.
     template <class K>
-    static std::tuple<float, float, std::string_view, std::string_view> order(const K& k) {
-      return {k.size, k.boxWidth, k.font, k.text};
+    static std::tuple<float, float, float, std::string_view, std::string_view> order(const K& k) {
+      return {k.size, k.boxWidth, k.boxHeight, k.font, k.text};
     }
   };
   std::map<TextSizeKey, Point, TextSizeLess> textSizes_;
