@@ -4,10 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "platform/files.h"
+#include "platform/image_check.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -52,27 +54,72 @@ void replaceall(std::string& s, const std::string& from, const std::string& to) 
     s.replace(at, from.size(), to);
 }
 
+// What becomes of a value longer than its bound.
+enum class Longer { cut, dropped };
+
+struct Field {
+  const char* key;
+  std::string Promotion::*member;
+  std::size_t bound;
+  Longer longer;
+};
+
+// Every key of the entry with its bound (see Promotion).
+constexpr Field kFields[] = {
+    {"appid", &Promotion::appid, Promotion::kMaxLinkBytes, Longer::dropped},
+    {"image", &Promotion::image, Promotion::kMaxImageNameBytes, Longer::dropped},
+    {"appversion", &Promotion::appversion, Promotion::kMaxWordBytes, Longer::dropped},
+    {"ribbon", &Promotion::ribbon, Promotion::kMaxRibbonBytes, Longer::cut},
+    {"store", &Promotion::store, Promotion::kMaxLogIdBytes, Longer::cut},
+    {"fromid", &Promotion::fromid, Promotion::kMaxLogIdBytes, Longer::cut},
+    {"toid", &Promotion::toid, Promotion::kMaxLogIdBytes, Longer::cut},
+    {"show_endlevel", &Promotion::show_endlevel, Promotion::kMaxWordBytes, Longer::dropped},
+    {"show_endlevel_every", &Promotion::show_endlevel_every, Promotion::kMaxWordBytes, Longer::dropped},
+    {"show_mainscreen", &Promotion::show_mainscreen, Promotion::kMaxWordBytes, Longer::dropped},
+    {"title", &Promotion::title, Promotion::kMaxTitleBytes, Longer::cut},
+    {"pitch", &Promotion::pitch, Promotion::kMaxPitchBytes, Longer::cut},
+    {"show_image", &Promotion::show_image, Promotion::kMaxWordBytes, Longer::dropped},
+    {"log_view", &Promotion::log_view, Promotion::kMaxWordBytes, Longer::dropped},
+    {"nag_version_update", &Promotion::nag_version_update, Promotion::kMaxWordBytes, Longer::dropped},
+    {"update_txt", &Promotion::update_txt, Promotion::kMaxUpdateTextBytes, Longer::cut},
+};
+static_assert(std::size(kFields) == Promotion::kKeys.size());
+
+const Field* fieldof(std::string_view key) {
+  for (const Field& f : kFields)
+    if (key == f.key) return &f;
+  return nullptr;
+}
+
+// The longest start of a text within `bytes` that ends where a character ends (the decoder
+// takes only valid UTF-8, so backing off over continuation bytes is enough).
+void cututf8(std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return;
+  std::size_t n = bytes;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  text.resize(n);
+}
+
+std::string bound(const Field& f, std::string text) {
+  if (text.size() <= f.bound) return text;
+  if (f.longer == Longer::dropped) return {};
+  cututf8(text, f.bound);
+  return text;
+}
+
 }  // namespace
 
+std::string Promotion::bounded(std::string_view key, std::string text) {
+  const Field* f = fieldof(key);
+  return f ? bound(*f, std::move(text)) : std::string();
+}
+
 Promotion Promotion::from(const pf::OrderedJson& entry) {
-  auto f = [&](const char* key) { return entry.contains(key) ? textof(entry.at(key)) : std::string(); };
   Promotion p;
-  p.appid = f("appid");
-  p.image = f("image");
-  p.appversion = f("appversion");
-  p.ribbon = f("ribbon");
-  p.store = f("store");
-  p.fromid = f("fromid");
-  p.toid = f("toid");
-  p.show_endlevel = f("show_endlevel");
-  p.show_endlevel_every = f("show_endlevel_every");
-  p.show_mainscreen = f("show_mainscreen");
-  p.title = f("title");
-  p.pitch = f("pitch");
-  p.show_image = f("show_image");
-  p.log_view = f("log_view");
-  p.nag_version_update = f("nag_version_update");
-  p.update_txt = f("update_txt");
+  for (const Field& f : kFields) {
+    auto v = entry.find(f.key);
+    if (v != entry.end()) p.*f.member = bound(f, textof(*v));
+  }
   return p;
 }
 
@@ -92,9 +139,9 @@ bool Promotions::newerversion(const std::string& app, const std::string& feed) {
 
 // ---------------------------------------------------------------- the fetch
 
-void Promotions::get(const std::string& url, pf::NetworkListener fn) {
+void Promotions::get(const std::string& url, pf::RequestOptions options, pf::NetworkListener fn) {
   std::weak_ptr<int> alive = alive_;
-  game_.runtime().network().request(url, [alive, fn = std::move(fn)](const pf::NetworkEvent& e) {
+  game_.runtime().network().request(url, std::move(options), [alive, fn = std::move(fn)](const pf::NetworkEvent& e) {
     if (alive.lock() && fn) fn(e);
   });
 }
@@ -104,7 +151,16 @@ void Promotions::initiate() {
   ps.gotpromotion = flag::F;
   ps.initiating = flag::T;
   const bool report = ps.promotionerror == flag::F;
-  get(ps.url + ps.promotefile + ".txt", [this, report](const pf::NetworkEvent& e) { onfeed(e, report); });
+  // The answer is decoded and checked off the loop; the loop only takes the result.
+  auto check = std::make_shared<FeedCheck>();
+  pf::RequestOptions o;
+  o.maxBodyBytes = maxFeedBytes;
+  o.offLoop = [check, key = ps.key](pf::NetworkEvent& e) {
+    *check = checkfeed(e, key);
+    e.response.clear();
+  };
+  get(ps.url + ps.promotefile + ".txt", std::move(o),
+      [this, check, report](const pf::NetworkEvent&) { onfeed(std::move(*check), report); });
 }
 
 Promotions::FeedCheck Promotions::checkfeed(const pf::NetworkEvent& e, const std::string& key) {
@@ -113,7 +169,10 @@ Promotions::FeedCheck Promotions::checkfeed(const pf::NetworkEvent& e, const std
     c.failure = promofail::json_no_get;
     return c;
   }
-  auto feed = pf::decodeJson(e.response);
+  // Only a 2xx answer can be the feed; any other (a server's error page, a status that no
+  // server sends) is not read as one.
+  std::optional<pf::OrderedJson> feed;
+  if (e.status / 100 == 2) feed = pf::decodeJson(e.response);
   if (!feed) {
     c.failure = promofail::cant_decode;
     return c;
@@ -122,36 +181,56 @@ Promotions::FeedCheck Promotions::checkfeed(const pf::NetworkEvent& e, const std
     c.failure = promofail::no_promo;
     return c;
   }
-  const pf::OrderedJson& entry = feed->at(key);
+  pf::OrderedJson& entry = feed->at(key);
   const bool complete = entry.is_object() && std::all_of(Promotion::kKeys.begin(), Promotion::kKeys.end(),
                                                          [&](const char* k) { return entry.contains(k); });
   if (!complete) {
     c.failure = promofail::not_tbled;
     return c;
   }
+  // The held entry keeps each value within its bound, so nothing that reads it later (each show
+  // test, each tile) works on more.
+  for (const Field& f : kFields) {
+    pf::OrderedJson& v = entry.at(f.key);
+    std::string text = textof(v);
+    if (text.size() > f.bound) v = bound(f, std::move(text));
+  }
   c.promotion = Promotion::from(entry);
   c.feed = std::move(*feed);
   return c;
 }
 
-void Promotions::onfeed(const pf::NetworkEvent& e, bool report) {
-  FeedCheck c = checkfeed(e, game_.gameconfig().getAppConfig().promotions.key);
+bool Promotions::imageok(const pf::NetworkEvent& e) {
+  if (noanswer(e) || e.status / 100 != 2 || !e.whole) return false;
+  const auto header = pf::readImageHeader(e.response);
+  if (!header || header->width > kMaxImageWidth || header->height > kMaxImageHeight) return false;
+  return pf::imageReachesEnd(e.response, header->kind) && pf::decodesAs(e.response, *header);
+}
+
+void Promotions::onfeed(FeedCheck c, bool report) {
   if (c.failure) return fail(c.failure, report);
   const Promotion& p = c.promotion;
   if (p.show_image != flag::T) return succeed(std::move(c.feed));
   // The name comes from outside: it is only ever a plain image file of the documents folder.
   if (!imagenameok(p.image)) return fail(promofail::not_imged, report);
   const std::string url = game_.gameconfig().getAppConfig().promotions.url + pf::percentEncode(p.image);
-  get(url, [this, name = p.image, feed = std::move(c.feed), report](const pf::NetworkEvent& img) mutable {
-    onimage(img, name, std::move(feed), report);
-  });
+  // The picture is checked and decoded off the loop, and saved only when it is one to show.
+  pf::prepareImageDecoding();
+  auto ok = std::make_shared<bool>(false);
+  pf::RequestOptions o;
+  o.maxBodyBytes = kMaxImageBytes;
+  o.offLoop = [ok](pf::NetworkEvent& e) { *ok = imageok(e); };
+  get(url, std::move(o),
+      [this, ok, name = p.image, feed = std::move(c.feed), report](const pf::NetworkEvent& img) mutable {
+        onimage(img, *ok, name, std::move(feed), report);
+      });
 }
 
-void Promotions::onimage(const pf::NetworkEvent& e, const std::string& name, pf::OrderedJson feed, bool report) {
-  // Only a whole 2xx answer that decodes as an image replaces the file, and atomically, so an
-  // earlier image of that name stays as it was otherwise.
-  if (noanswer(e) || e.status / 100 != 2 || !pf::isImageData(e.response))
-    return fail(promofail::not_imged, report);
+void Promotions::onimage(const pf::NetworkEvent& e, bool ok, const std::string& name, pf::OrderedJson feed,
+                         bool report) {
+  // Only an answer found whole and sound replaces the file, and atomically, so an earlier image
+  // of that name stays as it was otherwise.
+  if (!ok) return fail(promofail::not_imged, report);
   pf::Files& files = game_.runtime().files();
   if (!files.write(name, e.response) || !files.exists(name, pf::BaseDir::Documents))
     return fail(promofail::not_imged, report);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/display.h"
 #include "platform/json.h"
@@ -18,7 +20,7 @@ namespace game {
 
 class Game;
 
-// This app's entry of the feed, every value as text.
+// This app's entry of the feed, every value as text, each within its bound.
 struct Promotion {
   std::string appid, image, appversion, ribbon, store, fromid, toid, show_endlevel, show_endlevel_every,
       show_mainscreen, title, pitch, show_image, log_view, nag_version_update, update_txt;
@@ -27,9 +29,35 @@ struct Promotion {
       "appid",  "image",         "appversion", "ribbon",          "store", "fromid",     "toid",     "show_endlevel",
       "show_endlevel_every", "show_mainscreen", "title", "pitch", "show_image", "log_view", "nag_version_update",
       "update_txt"};
+
+  // Anyone on the way from the maker's site can write the feed, so every value gets a length
+  // that the tile, the alert or the log can use, in bytes. The texts shown are cut there (at
+  // the start of a character):
+  // - the title fills the bar, 156 units wide at size 15 (about 22 letters), and is squeezed
+  //   to fit beyond that: at half its width, some 45 letters, it is still read;
+  // - the pitch box, 130 by 59 units, holds three lines of some 22 letters at size 14;
+  // - the update prompt's card holds its fixed message and about ten lines more of some 28
+  //   letters at size 14 on the 480 units of the screen, capitals included.
+  static constexpr std::size_t kMaxTitleBytes = 48;
+  static constexpr std::size_t kMaxPitchBytes = 72;
+  static constexpr std::size_t kMaxUpdateTextBytes = 300;
+  // What only goes to the view log is cut too: a ribbon word is four letters; the store and the
+  // two app ids are short names.
+  static constexpr std::size_t kMaxRibbonBytes = 16;
+  static constexpr std::size_t kMaxLogIdBytes = 128;
+  // A value read for what it says is never cut, since a cut one would say something else (a
+  // link leading elsewhere, another file's name, another number); a longer one is dropped
+  // whole, which the game takes as no link, no image name, no version, no flag.
+  static constexpr std::size_t kMaxLinkBytes = 1024;
+  static constexpr std::size_t kMaxImageNameBytes = 128;
+  static constexpr std::size_t kMaxWordBytes = 32;  // versions, counts and "T"/"F" flags
+
+  // A value of the entry (as text) within the bound of its key.
+  static std::string bounded(std::string_view key, std::string text);
   // The entry read from a feed entry holding every key (values that are not text are written
-  // out as JSON).
+  // out as JSON), each value within its bound.
   static Promotion from(const pf::OrderedJson& entry);
+  bool operator==(const Promotion&) const = default;
 };
 
 // Why a fetch failed (the error log's `msg`).
@@ -51,6 +79,17 @@ class Promotions {
   static constexpr const char* kUpdateMessage =
       "There is a new version available in the app store, to maximize gameplay experience, it's advisable to "
       "update your version.";
+  // The feed is a few kilobytes of text; an answer longer than this is refused as it arrives.
+  static constexpr std::size_t kMaxFeedBytes = 256u << 10;
+  // The tile shows its picture at 164 by 79 units, which even a 4K screen in portrait (about
+  // 6.5 pixels a unit) draws in about 1070 by 515 pixels: a larger picture only costs memory
+  // and time, so one whose header says it is larger is refused before it is decoded.
+  static constexpr int kMaxImageWidth = 1024, kMaxImageHeight = 512;
+  // More than a picture of that size takes even stored without compression.
+  static constexpr std::size_t kMaxImageBytes = 4u << 20;
+
+  // The longest feed answer taken (tests raise it to see the values' own bounds hold).
+  std::size_t maxFeedBytes = kMaxFeedBytes;
 
   explicit Promotions(Game& g);
   ~Promotions();
@@ -87,21 +126,27 @@ class Promotions {
   static bool newerversion(const std::string& app, const std::string& feed);
 
   // The feed's answer checked for this app's key: the failure code, or nothing with the
-  // decoded feed and this app's entry.
+  // decoded feed (this app's entry in it with every value within its bound) and this app's
+  // entry. It touches nothing but its arguments, so it runs off the loop.
   struct FeedCheck {
     const char* failure = nullptr;
     pf::OrderedJson feed;
     Promotion promotion;
   };
   static FeedCheck checkfeed(const pf::NetworkEvent& e, const std::string& key);
+  // The image's answer is one to save: a whole 2xx answer holding a PNG or JPEG whose header
+  // gives a size the tile can show, that runs to its end and decodes as that size. Off the
+  // loop too.
+  static bool imageok(const pf::NetworkEvent& e);
 
  private:
-  void onfeed(const pf::NetworkEvent& e, bool report);
-  void onimage(const pf::NetworkEvent& e, const std::string& name, pf::OrderedJson feed, bool report);
+  void onfeed(FeedCheck c, bool report);
+  void onimage(const pf::NetworkEvent& e, bool ok, const std::string& name, pf::OrderedJson feed, bool report);
   void succeed(pf::OrderedJson feed);
   void fail(const char* code, bool report);
   // A request whose answer is dropped once the game is gone.
-  void get(const std::string& url, pf::NetworkListener fn);
+  void get(const std::string& url, pf::NetworkListener fn) { get(url, {}, std::move(fn)); }
+  void get(const std::string& url, pf::RequestOptions options, pf::NetworkListener fn);
   void buildtext(pf::Group& promote, const Promotion& p);
 
   Game& game_;

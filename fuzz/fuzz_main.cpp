@@ -1,8 +1,9 @@
 // libFuzzer entry of one fuzz program: PIRROWEN_FUZZ_TARGET names its check in store_targets.h
-// and PIRROWEN_FUZZ_NAME the program.
+// or feed_targets.h and PIRROWEN_FUZZ_NAME the program.
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/feed_targets.h"
 #include "fuzz/store_targets.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

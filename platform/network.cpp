@@ -5,12 +5,17 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -119,6 +124,7 @@ std::string urlHost(const std::string& url) {
 struct Body {
   std::string text;
   std::size_t limit = 0;
+  bool chunked = false;  // the last answer's header announced a chunked transfer
 };
 
 // Keeps what arrives; a body over its limit stops the transfer (the short count is an error).
@@ -130,6 +136,90 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+bool startsWithNoCase(std::string_view s, std::string_view head) {
+  return s.size() >= head.size() && strncasecmp(s.data(), head.data(), head.size()) == 0;
+}
+
+// Notes whether the answer comes in chunks (a redirect's header lines are forgotten at the next
+// status line). Only a chunked answer's last chunk, like an announced length, tells that the
+// body is all there.
+size_t readHeader(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<Body*>(user);
+  const std::string_view line(data, size * count);
+  if (startsWithNoCase(line, "http/")) {
+    body->chunked = false;
+  } else if (startsWithNoCase(line, "transfer-encoding:")) {
+    std::string value(line.substr(18));
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    body->chunked = value.find("chunked") != std::string::npos;
+  }
+  return size * count;
+}
+
+// One thread that runs the answers' work meant to stay off the loop, one answer at a time, and
+// hands each event back for the loop to collect. Started at its first job; ending it waits for
+// the job under way (bounded, as every body is) and drops the rest.
+class OffLoopWorker {
+ public:
+  using Job = std::function<void(NetworkEvent&)>;
+  ~OffLoopWorker() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  void add(std::uint64_t id, NetworkEvent event, Job job) {
+    {
+      std::lock_guard lock(m_);
+      queue_.push_back({id, std::move(event), std::move(job)});
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    cv_.notify_one();
+  }
+  // The events whose work has ended, in the order they ended.
+  std::vector<std::pair<std::uint64_t, NetworkEvent>> take() {
+    std::lock_guard lock(m_);
+    auto out = std::move(done_);
+    done_.clear();
+    return out;
+  }
+
+ private:
+  struct Item {
+    std::uint64_t id;
+    NetworkEvent event;
+    Job job;
+  };
+  void run() {
+    std::unique_lock lock(m_);
+    while (true) {
+      cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      Item item = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      try {
+        item.job(item.event);
+      } catch (...) {
+        // Work that could not finish leaves no answer to act on.
+        item.event = NetworkEvent{true, -1, {}, false};
+      }
+      item.job = nullptr;  // what the job holds goes here, off the loop
+      lock.lock();
+      done_.emplace_back(item.id, std::move(item.event));
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<Item> queue_;
+  std::vector<std::pair<std::uint64_t, NetworkEvent>> done_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 class CurlNetwork : public Network {
  public:
   explicit CurlNetwork(Runtime& rt) : rt_(rt), multi_(curl_multi_init()) {
@@ -137,6 +227,7 @@ class CurlNetwork : public Network {
   }
   ~CurlNetwork() override {
     rt_.removePoller(poller_);
+    worker_.reset();
     for (auto& [easy, t] : live_) {
       curl_multi_remove_handle(multi_, easy);
       curl_easy_cleanup(easy);
@@ -144,11 +235,14 @@ class CurlNetwork : public Network {
     curl_multi_cleanup(multi_);
   }
 
-  void request(const std::string& url, NetworkListener fn) override { start(url, {}, std::move(fn)); }
+  using Network::request;
+  void request(const std::string& url, RequestOptions options, NetworkListener fn) override {
+    start(url, {}, std::move(options), std::move(fn));
+  }
 
   void download(const std::string& url, const std::string& documentsName, NetworkListener fn) override {
     if (!isPlainName(documentsName)) return fail(std::move(fn), documentsName);
-    start(url, documentsName, std::move(fn));
+    start(url, documentsName, {}, std::move(fn));
   }
 
   bool tcpConnect(const std::string& host, int port, int timeoutMs) override {
@@ -156,18 +250,36 @@ class CurlNetwork : public Network {
     return tcpProbe(host, port, timeoutMs);
   }
 
-  int pending() const override { return static_cast<int>(live_.size() + due_.size()); }
+  int pending() const override { return static_cast<int>(live_.size() + due_.size() + offLoop_.size()); }
 
   void poll() override {
     auto ready = std::move(due_);
     due_.clear();
+    if (!offLoop_.empty()) {
+      for (auto& [id, event] : worker_->take()) {
+        auto node = offLoop_.extract(id);
+        ready.emplace_back(std::move(node.mapped()), std::move(event));
+      }
+    }
     if (!live_.empty()) {
       int running = 0;
       curl_multi_perform(multi_, &running);
       int left = 0;
       while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
-        ready.push_back(finish(msg->easy_handle, msg->data.result));
+        CURL* easy = msg->easy_handle;
+        const CURLcode result = msg->data.result;
+        Transfer& t = *live_.at(easy);
+        if (!t.offLoop) {
+          ready.push_back(finish(easy, result));
+          continue;
+        }
+        auto job = std::move(t.offLoop);
+        auto [fn, event] = finish(easy, result);
+        const std::uint64_t id = nextJob_++;
+        offLoop_.emplace(id, std::move(fn));
+        if (!worker_) worker_ = std::make_unique<OffLoopWorker>();
+        worker_->add(id, std::move(event), std::move(job));
       }
     }
     // A listener may start new requests; they are picked up by a later poll.
@@ -180,13 +292,17 @@ class CurlNetwork : public Network {
     NetworkListener fn;
     Body body;
     std::string saveAs;  // download: the documents file
+    std::function<void(NetworkEvent&)> offLoop;
   };
   using Done = std::pair<NetworkListener, NetworkEvent>;
 
-  void start(const std::string& url, std::string saveAs, NetworkListener fn) {
+  void start(const std::string& url, std::string saveAs, RequestOptions options, NetworkListener fn) {
     if (settings.loopbackOnly && !isLoopbackHost(urlHost(url))) return fail(std::move(fn), saveAs);
     CURL* easy = curl_easy_init();
-    auto t = std::make_unique<Transfer>(Transfer{std::move(fn), {{}, settings.maxBodyBytes}, std::move(saveAs)});
+    const std::size_t limit = options.maxBodyBytes > 0 ? std::min(options.maxBodyBytes, settings.maxBodyBytes)
+                                                       : settings.maxBodyBytes;
+    auto t = std::make_unique<Transfer>(
+        Transfer{std::move(fn), {{}, limit, false}, std::move(saveAs), std::move(options.offLoop)});
     if (!easy) return fail(std::move(t->fn), t->saveAs);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -201,6 +317,10 @@ class CurlNetwork : public Network {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "pirrowen2");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t->body);
+    // An announced length over the limit ends the transfer before its body.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
       curl_easy_cleanup(easy);
       return fail(std::move(t->fn), t->saveAs);
@@ -216,19 +336,30 @@ class CurlNetwork : public Network {
   Done finish(CURL* easy, CURLcode result) {
     auto node = live_.extract(easy);
     Transfer& t = *node.mapped();
-    long status = -1;
-    if (result == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    long status = -1, version = 0;
+    curl_off_t length = -1;
+    if (result == CURLE_OK) {
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+    }
     curl_multi_remove_handle(multi_, easy);
     curl_easy_cleanup(easy);
 
     NetworkEvent event;
     event.isError = result != CURLE_OK;
     event.status = event.isError ? -1 : status;
+    // libcurl ends a transfer as an error when fewer bytes came than announced, or when the
+    // connection closed before a chunked answer's last chunk.
+    event.whole = !event.isError && (length >= 0 || t.body.chunked || version >= CURL_HTTP_VERSION_2_0);
     if (t.saveAs.empty()) {
-      event.response = std::move(t.body.text);
+      // What arrived of a failed transfer is no answer to act on.
+      if (!event.isError) event.response = std::move(t.body.text);
     } else {
       event.response = t.saveAs;
-      if (!event.isError && status / 100 == 2 && !rt_.files().write(t.saveAs, t.body.text)) event.isError = true;
+      // A 2xx answer that could not be saved whole failed as a download.
+      if (!event.isError && status / 100 == 2 && (!event.whole || !rt_.files().write(t.saveAs, t.body.text)))
+        event.isError = true;
     }
     return {std::move(t.fn), std::move(event)};
   }
@@ -238,6 +369,10 @@ class CurlNetwork : public Network {
   int poller_ = 0;
   std::map<CURL*, std::unique_ptr<Transfer>> live_;
   std::vector<Done> due_;  // failed before a transfer could start
+  // The listeners of the answers whose work runs off the loop, by job.
+  std::map<std::uint64_t, NetworkListener> offLoop_;
+  std::uint64_t nextJob_ = 1;
+  std::unique_ptr<OffLoopWorker> worker_;
 };
 
 }  // namespace

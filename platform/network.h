@@ -2,7 +2,8 @@
 //
 // Requests run on libcurl's multi interface, which the runtime polls once a frame; a
 // listener only ever runs from that poll, so completions arrive on the event loop, in a
-// frame after the call that started them.
+// frame after the call that started them. Work on an answer that would hold up a frame
+// (decoding it) can run on the network's worker thread before its listener gets it.
 #pragma once
 
 #include <functional>
@@ -19,8 +20,24 @@ struct NetworkEvent {
   bool isError = false;  // no answer at all (refused, time-out, bad address)
   long status = -1;      // HTTP status, -1 without an answer
   std::string response;  // body (download: the saved file name)
+  // The body is known to be all the server sent: its announced length arrived, or its chunked
+  // transfer reached its last chunk (HTTP/2 and later frame every answer's end). An answer
+  // that only ends when the server closes the connection could have been cut anywhere.
+  bool whole = false;
 };
 using NetworkListener = std::function<void(const NetworkEvent&)>;
+
+// What a request asks beyond a plain GET.
+struct RequestOptions {
+  // A body longer than this is refused as it arrives: an announced length over it ends the
+  // transfer before the body, and the byte that passes it ends it there (an error either way).
+  // 0 or more than the settings' limit: the settings' limit.
+  std::size_t maxBodyBytes = 0;
+  // Work on the finished answer that must not hold up the loop: it runs on the network's worker
+  // thread, then the listener gets the event in a later frame (the loop never waits for it).
+  // It may change the event and what it owns itself, nothing that the loop touches.
+  std::function<void(NetworkEvent&)> offLoop;
+};
 
 struct NetworkSettings {
   std::string probeHost = "example.com";  // any well-known host that answers on port 80
@@ -43,16 +60,17 @@ class Network {
   virtual ~Network() = default;
   NetworkSettings settings;
   // An asynchronous GET; the listener runs on the event loop in a later frame.
-  virtual void request(const std::string& url, NetworkListener fn) = 0;
+  virtual void request(const std::string& url, RequestOptions options, NetworkListener fn) = 0;
+  void request(const std::string& url, NetworkListener fn) { request(url, RequestOptions{}, std::move(fn)); }
   // Downloads a URL into a documents file; the listener runs on the event loop. The file
-  // is replaced (atomically) only by a complete answer with a 2xx status; a name that is
-  // not a plain file name fails as an error without a request.
+  // is replaced (atomically) only by a whole answer (see `NetworkEvent::whole`) with a 2xx
+  // status; a name that is not a plain file name fails as an error without a request.
   virtual void download(const std::string& url, const std::string& documentsName, NetworkListener fn) = 0;
   // Blocks until a TCP connection to host:port opens (true) or fails or times out (false).
   virtual bool tcpConnect(const std::string& host, int port, int timeoutMs) = 0;
   // The connectivity probe: tcpConnect with the probe settings.
   bool probe() { return tcpConnect(settings.probeHost, settings.probePort, settings.probeTimeoutMs); }
-  // Requests whose listener has not run yet.
+  // Requests whose listener has not run yet (those whose work runs off the loop included).
   virtual int pending() const = 0;
   // Moves the transfers on and runs the listeners of those that ended; the runtime's
   // poller calls it once a frame.

@@ -1,9 +1,13 @@
 #include "platform/system.h"
 
 #include <SDL.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "platform/runtime.h"
 
@@ -29,11 +33,65 @@ std::string System::platformName() const { return rt_.options().platformName; }
 double System::millis() const { return rt_.now(); }
 long long System::wallSeconds() const { return rt_.wallSeconds(); }
 
+namespace {
+
+// The link forms that may open: the web's, and the store and app links the game's links take.
+constexpr std::string_view kLinkForms[] = {"http://",       "https://",       "market://details?id=",
+                                           "market://search?q=", "zune:navigate", "zune:reviewapp",
+                                           "fb://page/"};
+
+// A refused link as the console shows it: its start, printable.
+std::string shownLink(std::string_view url) {
+  constexpr std::size_t kShown = 64;
+  std::string out;
+  for (char c : url.substr(0, kShown)) out += (c > ' ' && c < 0x7f) ? c : '?';
+  if (url.size() > kShown) out += "...";
+  return out;
+}
+
+// A web address without its scheme ("quorvane.com", "www.quorvane.com/games"): a host name of
+// two or more labels of letters, digits and hyphens, the last of letters, then any path.
+bool bareWebAddress(std::string_view url) {
+  const std::string_view host = url.substr(0, url.find('/'));
+  std::size_t labels = 0, at = 0;
+  bool lastAlpha = false;
+  while (at <= host.size()) {
+    const std::size_t end = std::min(host.find('.', at), host.size());
+    const std::string_view label = host.substr(at, end - at);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    lastAlpha = true;
+    for (char c : label) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (!std::isalnum(u) && c != '-') return false;
+      lastAlpha = lastAlpha && std::isalpha(u);
+    }
+    ++labels;
+    at = end + 1;
+  }
+  return labels >= 2 && lastAlpha;
+}
+
+}  // namespace
+
+bool System::linkOpens(std::string_view url) {
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+  return bareWebAddress(url) || std::any_of(std::begin(kLinkForms), std::end(kLinkForms), [&](std::string_view form) {
+           return url.size() > form.size() && strncasecmp(url.data(), form.data(), form.size()) == 0;
+         });
+}
+
 bool System::openURL(const std::string& url) {
+  if (!linkOpens(url)) {
+    std::fprintf(stderr, "link: not opened, not a web or store link: %s\n", shownLink(url).c_str());
+    return false;
+  }
   openedURLs.push_back(url);
   if (rt_.headless()) return openURLResult;
-  // SDL hands the link to the desktop's opener as an argument vector, never to a shell.
-  return SDL_OpenURL(url.c_str()) == 0;
+  // SDL hands the link to the desktop's opener as an argument vector, never to a shell; a web
+  // address without its scheme gets one, so that the opener never takes it for a file.
+  const std::string link = bareWebAddress(url) ? "http://" + url : url;
+  return SDL_OpenURL(link.c_str()) == 0;
 }
 
 void System::showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,

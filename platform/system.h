@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -35,9 +36,16 @@ class System {
   double millis() const;          // ms since start
   long long wallSeconds() const;  // whole seconds since the epoch
 
-  // Opens a link in the host's browser (never through a shell). Every link is recorded;
-  // headless nothing opens and the result is `openURLResult`.
+  // Opens a link in the host's browser (never through a shell). Only a link that `linkOpens`
+  // allows goes to the desktop's opener; any other is refused with one line on the console and
+  // false. Every link opened is recorded; headless nothing opens and the result is
+  // `openURLResult`.
   bool openURL(const std::string& url);
+  // A web link (http, https, or a web address without its scheme, "quorvane.com") or one of the
+  // store and app links the game's links take ("market://details?id=", "market://search?q=",
+  // "zune:navigate", "zune:reviewapp", "fb://page/"), with no blank or control character in it. Anything else (a "file:" path, a
+  // scheme of some other program) could start whatever the desktop hands that scheme to.
+  static bool linkOpens(std::string_view url);
   // A native alert; the listener gets the 1-based index of the button pressed. It is drawn in
   // the game's own window as a modal card over everything (the loop, its timers and
   // animations run on behind it): the title, the message wrapped to the card and the buttons,

@@ -2,8 +2,11 @@
 // code, hostile feeds and image names, the error and view logs, the tile and the update prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -12,12 +15,15 @@
 #include "platform/random.h"
 #include "platform/system.h"
 #include "screens/mainscreen.h"
+#include "support/image_files.h"
 #include "support/loopback_http.h"
 #include "world.h"
 
 namespace {
 
 using nlohmann::ordered_json;
+using testsupport::Framing;
+using testsupport::ImageKind;
 using testsupport::Reply;
 
 constexpr const char* kFeedPath = "/promote/prpirrowen2_google.txt";
@@ -68,19 +74,29 @@ struct Feed : apptest::World {
   game::Promotions& promo() { return game->promotions(); }
   game::PromotionSettings& ps() { return cfg().promotions; }
 
-  // Frames until no request is under way (real time, as the loopback server answers).
+  // Frames until no request is under way (real time, as the loopback server answers); the
+  // slowest of them is kept.
+  double slowestFrameMs = 0;
   void settle(int maxMs = 5000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
     while (rt->network().pending() > 0 && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      rt->step();
+      timedStep();
     }
-    rt->step();
+    timedStep();
   }
-  void fetch() {
+  void timedStep() {
+    const auto start = std::chrono::steady_clock::now();
+    rt->step();
+    slowestFrameMs = std::max(slowestFrameMs, msSince(start));
+  }
+  static double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  void fetch(int maxMs = 5000) {
     promo().initiate();
     EXPECT_EQ(ps().initiating, "T");
-    settle();
+    settle(maxMs);
     EXPECT_EQ(ps().initiating, "F");
   }
   std::string png() { return rt->files().read("promoteframe.png", pf::BaseDir::Resource).value(); }
@@ -112,6 +128,7 @@ TEST(Promotions, EveryFailureEndsWithItsCodeAndWritesNothing) {
   ordered_json noUpdate = entry();
   noUpdate.erase("update_txt");
   const std::string pngBytes = Feed().png();
+  const std::string jpegBytes = testsupport::imageFile(164, 79, ImageKind::jpeg);
   const std::vector<Case> cases = {
       {"feed 404", {404, "gone"}, {}, {}, "json_no_get", false},
       {"feed 503", {503, "busy"}, {}, {}, "json_no_get", false},
@@ -138,6 +155,19 @@ TEST(Promotions, EveryFailureEndsWithItsCodeAndWritesNothing) {
        "not_imged", false},
       {"empty name", {200, feedtext(withimage(""))}, "", {}, "not_imged", false},
       {"not an image name", {200, feedtext(withimage("x.txt"))}, "x.txt", Reply{200, pngBytes}, "not_imged", false},
+      // Only a 2xx answer is the feed or the image, whatever its body.
+      {"feed 999", {999, feedtext(entry())}, {}, {}, "cant_decode", false},
+      {"feed 302", {302, feedtext(entry())}, {}, {}, "cant_decode", false},
+      {"image 999", {200, feedtext(withimage("promo.png"))}, "promo.png", Reply{999, pngBytes}, "not_imged", true},
+      // An image is saved only when it is known to be whole.
+      {"image cut, no length", {200, feedtext(withimage("promo.jpg"))}, "promo.jpg",
+       Reply{200, jpegBytes, 0, false, static_cast<int>(jpegBytes.size() * 2 / 3), Framing::close}, "not_imged", true},
+      {"image whole, no length", {200, feedtext(withimage("promo.jpg"))}, "promo.jpg",
+       Reply{200, jpegBytes, 0, false, -1, Framing::close}, "not_imged", true},
+      {"image chunked, no last chunk", {200, feedtext(withimage("promo.jpg"))}, "promo.jpg",
+       Reply{200, jpegBytes, 0, false, static_cast<int>(jpegBytes.size()), Framing::chunked}, "not_imged", true},
+      {"image larger than a tile shows", {200, feedtext(withimage("promo.png"))}, "promo.png",
+       Reply{200, testsupport::imageFile(1025, 79, ImageKind::png)}, "not_imged", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,6 +224,220 @@ TEST(Promotions, DamagedFeedsEndInACodeOrAWholeEntry) {
   }
   EXPECT_GT(taken, 0);
   EXPECT_LT(taken, 3000);
+}
+
+pf::Group* child(pf::Group* g, int n) { return static_cast<pf::Group*>(g->child(n)); }
+
+// The process's peak of resident memory, in bytes, since the last reset.
+long long peakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return -1;
+}
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// What makes an image one to save: a whole 2xx answer with a PNG or JPEG no larger than a tile
+// shows, that runs to its end and decodes.
+TEST(Promotions, OnlyAWholeSoundPictureOfATilesSizeIsOneToSave) {
+  const std::string png = testsupport::imageFile(164, 79, ImageKind::png);
+  const std::string jpeg = testsupport::imageFile(164, 79, ImageKind::jpeg);
+  auto answer = [](std::string body, long status = 200, bool whole = true) {
+    pf::NetworkEvent e;
+    e.status = status;
+    e.response = std::move(body);
+    e.whole = whole;
+    return e;
+  };
+  pf::NetworkEvent noAnswer = answer(png);
+  noAnswer.isError = true;
+  struct Case {
+    const char* what;
+    pf::NetworkEvent e;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"png", answer(png), true},
+      {"jpeg", answer(jpeg), true},
+      {"the largest", answer(testsupport::imageFile(1024, 512, ImageKind::png)), true},
+      {"too wide", answer(testsupport::imageFile(1025, 79, ImageKind::png)), false},
+      {"too tall", answer(testsupport::imageFile(164, 513, ImageKind::jpeg)), false},
+      {"bmp", answer(testsupport::imageFile(164, 79, ImageKind::bmp)), false},
+      {"not known whole", answer(png, 200, false), false},
+      {"status 999", answer(png, 999), false},
+      {"status 204", answer(png, 204), true},
+      {"no answer", noAnswer, false},
+      {"png cut", answer(png.substr(0, png.size() - 12)), false},
+      {"jpeg cut", answer(jpeg.substr(0, jpeg.size() * 2 / 3)), false},
+      {"jpeg without its last byte", answer(jpeg.substr(0, jpeg.size() - 1)), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(game::Promotions::imageok(c.e), c.ok) << c.what;
+}
+
+// A whole JPEG is saved and shown whether its length is told or it comes in chunks.
+TEST(Promotions, AWholeJpegIsSavedAndShown) {
+  const std::string jpeg = testsupport::imageFile(164, 79, ImageKind::jpeg);
+  for (Framing framing : {Framing::length, Framing::chunked}) {
+    Feed w;
+    w.server.route(kFeedPath, {200, feedtext(entry({{"show_image", "T"}, {"image", "promo.jpg"}}))});
+    w.server.route("/promote/promo.jpg", {200, jpeg, 0, false, -1, framing});
+    w.fetch();
+    EXPECT_EQ(w.promo().lastfailure(), "");
+    EXPECT_EQ(w.docsText("promo.jpg"), jpeg);
+    pf::Group& parent = w.rt->stage().add<pf::Group>();
+    EXPECT_NE(w.promo().parseObj(parent, 0, 0, {}), nullptr);
+  }
+}
+
+// A PNG of 16000 by 16000 pixels in 750 KB is refused from its header: nothing decodes it, so the
+// process's memory stays near where it was, and no frame stalls.
+TEST(Promotions, APixelBombIsRefusedWithoutDecoding) {
+  Feed w;
+  const std::string bomb = testsupport::blackPng(16000, 16000);
+  ASSERT_LT(bomb.size(), game::Promotions::kMaxImageBytes);
+  w.server.route(kFeedPath, {200, feedtext(entry({{"show_image", "T"}}))});
+  w.server.route("/promote/promo.png", {200, bomb});
+  resetPeakResident();
+  const long long before = peakResidentBytes();
+  ASSERT_GT(before, 0);
+  w.fetch();
+  EXPECT_EQ(w.promo().lastfailure(), "not_imged");
+  EXPECT_FALSE(w.docsHas("promo.png"));
+  EXPECT_LT(peakResidentBytes() - before, 100ll << 20);
+  EXPECT_LT(w.slowestFrameMs, 50);
+}
+
+// A feed far larger than any feed is refused as it arrives, however the server frames it; no
+// frame waits for it.
+TEST(Promotions, AnOversizedFeedIsRefusedAsItArrives) {
+  ordered_json e = entry();
+  const std::string feed = ordered_json{{kKey, e}, {"padding", std::string(15u << 20, 'p')}}.dump();
+  const std::string longUpdate = feedtext(entry({{"update_txt", std::string(8u << 20, 'u')}}));
+  struct Case {
+    const char* what;
+    Reply reply;
+  };
+  const Case cases[] = {{"15 MB, length told", {200, feed}},
+                        {"15 MB, no length", {200, feed, 0, false, -1, Framing::close}},
+                        {"15 MB, chunked", {200, feed, 0, false, -1, Framing::chunked}},
+                        {"8 MB update text", {200, longUpdate}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Feed w;
+    w.server.route(kFeedPath, c.reply);
+    w.fetch(10000);
+    EXPECT_EQ(w.promo().lastfailure(), "json_no_get");
+    EXPECT_FALSE(w.promo().held().has_value());
+    EXPECT_LT(w.slowestFrameMs, 50);
+  }
+}
+
+// With the feed's own limit lifted to the network's, a feed of megabytes is taken, decoded off
+// the loop: no frame waits for the decoding.
+TEST(Promotions, ALargeFeedIsDecodedOffTheLoop) {
+  Feed w;
+  w.promo().maxFeedBytes = w.rt->network().settings.maxBodyBytes;
+  // Many small values, which take the decoder far longer than one long text.
+  ordered_json padding = ordered_json::array();
+  for (int i = 0; i < 120000; ++i) padding.push_back(ordered_json{{"k", i}});
+  w.server.route(kFeedPath, {200, ordered_json{{kKey, entry()}, {"padding", padding}}.dump()});
+  w.fetch(20000);
+  EXPECT_EQ(w.promo().lastfailure(), "");
+  EXPECT_TRUE(w.promo().showInMainScreen());
+  EXPECT_LT(w.slowestFrameMs, 50);
+}
+
+// A feed value as the entry reads it: text as it is, anything else as JSON.
+std::string textOf(const ordered_json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+// Texts of megabytes in the feed (with its own limit lifted to the network's, so that only the
+// values' bounds stand in the way): each is cut to what the tile or the alert shows, on a
+// character's start, before anything lays it out, so the frames that show them stay short. A
+// value read for what it says is dropped whole instead.
+TEST(Promotions, HugeTextsAreCutToWhatTheTileAndTheAlertShow) {
+  using game::Promotion;
+  // "é" is two bytes: after the leading "x" each even bound falls inside one, so the cut backs
+  // off by a byte.
+  std::string accents = "x";
+  for (int i = 0; i < 32 * 1024; ++i) accents += "\xc3\xa9";
+  struct Case {
+    const char* what;
+    ordered_json entry;
+    std::map<std::string, std::size_t> heldSizes;
+  };
+  const Case cases[] = {
+      {"8 MB update text",
+       entry({{"update_txt", std::string(8u << 20, 'u')}, {"nag_version_update", "T"}, {"appversion", "5.1"}}),
+       {{"update_txt", Promotion::kMaxUpdateTextBytes}}},
+      {"9 MB pitch, long title",
+       entry({{"pitch", std::string(9u << 20, 'p')}, {"title", accents}}),
+       {{"pitch", Promotion::kMaxPitchBytes}, {"title", Promotion::kMaxTitleBytes - 1}}},
+      {"accented texts",
+       entry({{"pitch", accents}, {"update_txt", accents}, {"ribbon", accents}, {"store", accents},
+              {"toid", ordered_json::array({accents})}, {"nag_version_update", "T"}, {"appversion", 5.1}}),
+       {{"pitch", Promotion::kMaxPitchBytes - 1}, {"update_txt", Promotion::kMaxUpdateTextBytes - 1},
+        {"ribbon", Promotion::kMaxRibbonBytes - 1}, {"store", Promotion::kMaxLogIdBytes - 1},
+        {"toid", Promotion::kMaxLogIdBytes - 1}, {"appversion", 3}}},
+      {"overlong words are dropped",
+       entry({{"appid", "https://x.org/" + std::string(2000, 'a')}, {"show_mainscreen", "T" + std::string(40, ' ')},
+              {"appversion", "5.1" + std::string(40, '0')}}),
+       {{"appid", 0}, {"show_mainscreen", 0}, {"appversion", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Feed w;
+    w.promo().maxFeedBytes = w.rt->network().settings.maxBodyBytes;
+    w.rt->system().drawAlerts = true;
+    w.server.route(kFeedPath, {200, feedtext(c.entry)});
+    w.fetch(20000);
+    ASSERT_EQ(w.promo().lastfailure(), "");
+    const auto p = w.promo().held();
+    ASSERT_TRUE(p);
+    // The held feed keeps the bounded values; each is the start of what the feed said.
+    const ordered_json& held = w.gc().returnPromotion().at(kKey);
+    for (const char* k : Promotion::kKeys) {
+      const std::string given = textOf(c.entry.at(k)), kept = textOf(held.at(k));
+      EXPECT_EQ(kept, Promotion::bounded(k, given)) << k;
+      EXPECT_EQ(given.compare(0, kept.size(), kept), 0) << k;
+      auto size = c.heldSizes.find(k);
+      if (size != c.heldSizes.end()) {
+        EXPECT_EQ(kept.size(), size->second) << k;
+      } else {
+        EXPECT_EQ(kept, given) << k;
+      }
+    }
+    EXPECT_EQ(p->pitch, textOf(held.at("pitch")));
+    EXPECT_EQ(p->update_txt, textOf(held.at("update_txt")));
+
+    // The update prompt's frame, its card laid out as the window lays it out.
+    auto start = std::chrono::steady_clock::now();
+    w.promo().versionUpdate();
+    w.timedStep();
+    EXPECT_LT(Feed::msSince(start), 50);
+    if (const pf::AlertRecord* alert = w.rt->system().openAlert()) {
+      EXPECT_EQ(alert->message, std::string(game::Promotions::kUpdateMessage) + p->update_txt);
+      w.rt->system().answerAlert(2);
+    }
+    // The tile's frame: built, and its texts laid out as drawing lays them out.
+    start = std::chrono::steady_clock::now();
+    pf::Group& parent = w.rt->stage().add<pf::Group>();
+    pf::Group* tile = w.promo().parseObj(parent, 160, 240, {});
+    ASSERT_NE(tile, nullptr);
+    tile->xScale = tile->yScale = 1;
+    w.timedStep();
+    int texts = 0;
+    for (auto& c : child(tile, 1)->children())
+      if (auto* text = dynamic_cast<pf::Text*>(c.get())) {
+        w.rt->measureText(*text);
+        ++texts;
+      }
+    EXPECT_EQ(texts, 2);
+    EXPECT_LT(Feed::msSince(start), 50);
+    // And drawn whole; the picture is written out too, so the bound is a generous one.
+    start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(w.rt->screenshot(w.docs.file("shot.png")));
+    EXPECT_LT(Feed::msSince(start), 500);
+  }
 }
 
 TEST(Promotions, AServerThatNeverAnswersEndsInJsonNoGet) {
@@ -319,8 +563,6 @@ TEST(Promotions, TheErrorLogHearsOnlyTheFirstOfAFailureRun) {
             "/asp/logerr.asp?key1=prpirrowen2_google&key2=com.quorvane.pirrowen2_google&msg=cant_decode");
 }
 
-pf::Group* child(pf::Group* g, int n) { return static_cast<pf::Group*>(g->child(n)); }
-
 // "NEW" in capitals is no ribbon word: no ribbon shows, but the view log still hears it. A tap
 // opens the promoted app; without connectivity only the alert shows.
 TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
@@ -367,6 +609,33 @@ TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
   promote->exec();
   w.settle();
   EXPECT_EQ(w.requestsTo("/asp/logpr.asp"), 2);
+}
+
+// The promoted app's link comes from the feed: a tap hands only a web or store link to the
+// desktop's opener; a "file:" path or another program's scheme is refused with one line on the
+// console.
+TEST(Promotions, ATapOpensOnlyAWebOrStoreLink) {
+  struct Case {
+    const char* appid;
+    bool opens;
+  };
+  for (const Case& c : {Case{"https://example.org/other", true}, Case{"market://details?id=com.quorvane.other", true},
+                        Case{"file:///etc/passwd", false}, Case{"file:/home/player/run.desktop", false},
+                        Case{"steam://run/10", false}, Case{"x-scheme-handler:evil", false}}) {
+    SCOPED_TRACE(c.appid);
+    Feed w;
+    w.server.route(kFeedPath, {200, feedtext(entry({{"appid", c.appid}}))});
+    w.fetch();
+    pf::Group& parent = w.rt->stage().add<pf::Group>();
+    pf::Group* tile = w.promo().parseObj(parent, 100, 315, [](const pf::TouchEvent&) { return true; });
+    ASSERT_NE(tile, nullptr);
+    testing::internal::CaptureStderr();
+    child(tile, 1)->exec();
+    const std::string log = testing::internal::GetCapturedStderr();
+    pf::System& sys = w.rt->system();
+    EXPECT_EQ(sys.openedURLs, c.opens ? std::vector<std::string>{c.appid} : std::vector<std::string>{});
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.opens ? 0 : 1) << log;
+  }
 }
 
 TEST(Promotions, TextTilesDifferInColourAndCloseAtOnce) {

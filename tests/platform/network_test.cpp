@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -165,6 +166,130 @@ TEST_F(NetworkTest, DroppingTheServiceDropsItsListeners) {
   auto own = pf::makeNetwork(*h);
   own->request(server.url("/slow"), [&](const NetworkEvent&) { ran = true; });
   own->poll();
+  own.reset();
+  h->step();
+  EXPECT_FALSE(ran);
+}
+
+// Whether a body is known to be all there is, by how the server framed it: an announced length
+// or a chunked transfer's last chunk tell; an answer that ends when the server closes does not.
+// A download saves only a whole answer.
+TEST_F(NetworkTest, AnAnswerIsWholeOnlyWhenItsEndIsKnown) {
+  using testsupport::Framing;
+  const std::string body(5000, 'b');
+  struct Case {
+    const char* what;
+    Reply reply;
+    bool isError, whole;
+  };
+  const Case cases[] = {
+      {"length", {200, body}, false, true},
+      {"length cut", {200, body, 0, false, 3000}, true, false},
+      {"closed, all sent", {200, body, 0, false, -1, Framing::close}, false, false},
+      {"closed early", {200, body, 0, false, 3000, Framing::close}, false, false},
+      {"chunked", {200, body, 0, false, -1, Framing::chunked}, false, true},
+      {"chunked, no last chunk", {200, body, 0, false, 5000, Framing::chunked}, true, false},
+      {"chunked cut", {200, body, 0, false, 3000, Framing::chunked}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.route("/b", c.reply);
+    const NetworkEvent e = get(server.url("/b"));
+    EXPECT_EQ(e.isError, c.isError);
+    EXPECT_EQ(e.whole, c.whole);
+    if (c.whole) {
+      EXPECT_EQ(e.response, body);
+    }
+
+    h->files().remove("b.png");
+    std::optional<NetworkEvent> saved;
+    net().download(server.url("/b"), "b.png", keep(saved));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->isError, !c.whole);
+    EXPECT_EQ(h->files().read("b.png", pf::BaseDir::Documents).value_or("none"), c.whole ? body : "none");
+  }
+}
+
+// A request's own limit, below the network's: a body over it fails whether its length is
+// announced (refused before the body) or not (ended where it passes the limit).
+TEST_F(NetworkTest, ARequestsLimitRefusesALargerBody) {
+  using testsupport::Framing;
+  const std::string big(3u << 20, 'x');
+  server.route("/told", {200, big});
+  server.route("/untold", {200, big, 0, false, -1, Framing::close});
+  server.route("/small", {200, "small", 0, false, -1, Framing::close});
+  pf::RequestOptions limited;
+  limited.maxBodyBytes = 64u << 10;
+  for (const char* path : {"/told", "/untold", "/small"}) {
+    SCOPED_TRACE(path);
+    std::optional<NetworkEvent> got;
+    net().request(server.url(path), limited, keep(got));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(got);
+    const bool small = std::string(path) == "/small";
+    EXPECT_EQ(got->isError, !small);
+    EXPECT_TRUE(got->response == (small ? "small" : "")) << got->response.size() << " bytes kept";
+  }
+  // A limit above the network's own is held to the network's.
+  net().settings.maxBodyBytes = 1000;
+  limited.maxBodyBytes = 10u << 20;
+  std::optional<NetworkEvent> got;
+  net().request(server.url("/told"), limited, keep(got));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(got && got->isError);
+}
+
+// Work on an answer runs on another thread while the loop's frames go on at their pace; the
+// listener then gets the event as that work left it, in a frame, and the request counts as
+// pending until then.
+TEST_F(NetworkTest, WorkOffTheLoopLeavesTheFramesFree) {
+  server.route("/feed", {200, "raw"});
+  const auto loop = std::this_thread::get_id();
+  std::thread::id worker;
+  pf::RequestOptions o;
+  o.offLoop = [&worker](NetworkEvent& e) {
+    worker = std::this_thread::get_id();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    e.response = "decoded " + e.response;
+  };
+  std::optional<NetworkEvent> got;
+  net().request(server.url("/feed"), o, keep(got));
+  const auto start = Clock::now();
+  double slowest = 0;
+  while (net().pending() > 0 && Clock::now() - start < std::chrono::seconds(8)) {
+    const auto before = Clock::now();
+    inFrame = true;
+    h->step();
+    inFrame = false;
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->response, "decoded raw");
+  EXPECT_NE(worker, loop);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_LT(slowest, 100);
+}
+
+// Dropping the network while work runs off the loop waits for that work and runs no listener.
+TEST_F(NetworkTest, DroppingTheServiceDuringWorkOffTheLoopRunsNoListener) {
+  server.route("/feed", {200, "raw"});
+  bool ran = false;
+  std::atomic<bool> started{false};
+  auto own = pf::makeNetwork(*h);
+  pf::RequestOptions o;
+  o.offLoop = [&started](NetworkEvent&) {
+    started = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  own->request(server.url("/feed"), o, [&](const NetworkEvent&) { ran = true; });
+  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  while (!started && Clock::now() < giveUp) {
+    own->poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(started);
   own.reset();
   h->step();
   EXPECT_FALSE(ran);

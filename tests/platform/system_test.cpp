@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/headless.h"
 
 namespace {
@@ -33,6 +35,61 @@ TEST(System, LinksAreRecordedHeadlessWithTheChosenResult) {
   sys.openURLResult = false;
   EXPECT_FALSE(sys.openURL("fb://page/1"));
   EXPECT_EQ(sys.openedURLs, (std::vector<std::string>{"https://example.org/a", "fb://page/1"}));
+}
+
+// Only web links and the store and app links reach the desktop's opener; anything else is
+// refused with one line on the console and never recorded as opened.
+TEST(System, OnlyWebAndStoreLinksOpen) {
+  struct Case {
+    std::string url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://example.org/a", true},
+      {"HTTP://example.org/", true},
+      {"market://details?id=com.quorvane.other", true},
+      {"market://search?q=pub:QUORVANE", true},
+      {"zune:navigate?appid=1", true},
+      {"zune:reviewapp?appid=1", true},
+      {"fb://page/107385920416583", true},
+      {"quorvane.com", true},
+      {"www.quorvane.com/games", true},
+      {"quorvane", false},
+      {"quorvane.com:8080", false},
+      {"./quorvane.com", false},
+      {"-x.com", false},
+      {"127.0.0.1", false},
+      {"file:///etc/passwd", false},
+      {"file:/home/player/.bashrc", false},
+      {"/usr/bin/xterm", false},
+      {"steam://run/1", false},
+      {"vscode://file/x", false},
+      {"javascript:alert(1)", false},
+      {"market://launch?id=x", false},
+      {"https://", false},
+      {"", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\n--help", false},
+      {std::string("https://example.org/\0x", 22), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Headless h;
+    pf::System& sys = h->system();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sys.openURL(c.url), c.opens);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sys.openedURLs, c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.opens ? 0 : 1) << log;
+    if (!c.opens) {
+      EXPECT_EQ(log.rfind("link: not opened", 0), 0u) << log;
+    }
+  }
+  // A long hostile link is shown cut and printable.
+  Headless h;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(h->system().openURL("evil:" + std::string(100000, '\x1b')));
+  EXPECT_LT(testing::internal::GetCapturedStderr().size(), 200u);
 }
 
 TEST(System, AlertListenerGetsThePressedButton) {

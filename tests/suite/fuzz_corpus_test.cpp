@@ -1,12 +1,13 @@
 // Every committed fuzz input, and a few built here, through the same checks as the fuzz
-// programs (fuzz/store_targets.h), so the ordinary builds run them too, with and without the
-// sanitizers.
+// programs (fuzz/store_targets.h, fuzz/feed_targets.h), so the ordinary builds run them too,
+// with and without the sanitizers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz/feed_targets.h"
 #include "fuzz/store_targets.h"
 
 namespace {
@@ -25,8 +26,9 @@ struct Corpus {
 };
 
 TEST(FuzzCorpus, EveryCommittedInputPassesItsChecks) {
-  const Corpus corpora[] = {
-      {"settings", fuzzing::settingsFile}, {"levels", fuzzing::levelsFile}, {"leveltable", fuzzing::levelTable}};
+  const Corpus corpora[] = {{"settings", fuzzing::settingsFile},   {"levels", fuzzing::levelsFile},
+                            {"leveltable", fuzzing::levelTable},    {"feed", fuzzing::promotionFeed},
+                            {"feedimage", fuzzing::promotionImage}};
   for (const Corpus& c : corpora) {
     const fs::path dir = fs::path(PIRROWEN_FUZZ_CORPUS) / c.folder;
     int inputs = 0;
@@ -38,6 +40,12 @@ TEST(FuzzCorpus, EveryCommittedInputPassesItsChecks) {
     }
     EXPECT_GE(inputs, 3) << dir;
   }
+}
+
+// A stored file with every key the game reads and one unknown key holding very deep JSON.
+std::string deep(const std::string& known, int depth) {
+  return "{" + known + R"(,"deep":)" + std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']') + "}";
 }
 
 // Inputs at the edges: nothing, a bare value, odd numbers and texts, duplicate keys.
@@ -54,12 +62,14 @@ TEST(FuzzCorpus, EdgeInputsPassTheChecks) {
   const std::string tables[] = {"", "{}", R"({"levels":[]})", R"({"levels":[null, 1, "x", {}]})",
                                 R"({"levels":{"a":1}})"};
   for (const std::string& s : tables) EXPECT_EQ(run(fuzzing::levelTable, s), "") << s;
-}
-
-// A stored file with every key the game reads and one unknown key holding very deep JSON.
-std::string deep(const std::string& known, int depth) {
-  return "{" + known + R"(,"deep":)" + std::string(static_cast<std::size_t>(depth), '[') +
-         std::string(static_cast<std::size_t>(depth), ']') + "}";
+  const std::string key = "\"com.quorvane.pirrowen2_google\"";
+  const std::string feeds[] = {"", "null", "[]", "{" + key + ":null}", "{" + key + ":{}}",
+                               deep(key + ":{}", 300000), "{" + key + ":" + std::string(100000, '[') + "}"};
+  for (const std::string& s : feeds) EXPECT_EQ(run(fuzzing::promotionFeed, s), "") << s.substr(0, 80);
+  const std::string images[] = {"", std::string("\x89PNG\r\n\x1a\n", 8), "\xff\xd8\xff",
+                                std::string("\xff\xd8\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03", 13),
+                                std::string("\xff\xd8\xff\xda\x00\x02\xff\xd9", 8)};
+  for (const std::string& s : images) EXPECT_EQ(run(fuzzing::promotionImage, s), "") << s.size() << " bytes";
 }
 
 TEST(FuzzCorpus, DeeplyNestedKeptValuesAreSafe) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,14 +42,55 @@ inline int closedLoopbackPort() {
   return port;
 }
 
+// How an answer's body is framed.
+enum class Framing {
+  length,   // a Content-Length header
+  close,    // no length: the body ends when the server closes the connection
+  chunked,  // chunks of a kilobyte and the last, empty chunk
+};
+
 // How the server answers one path.
 struct Reply {
   int status = 200;
   std::string body;
   int delayMs = 0;      // wait this long before answering
   bool hangUp = false;  // read the request, then close without a word
-  int cutAfter = -1;    // >= 0: announce the whole body but send only this many bytes of it
+  int cutAfter = -1;    // >= 0: send only this many bytes of the body, then close (no last chunk)
+  Framing framing = Framing::length;
 };
+
+// The bytes of an answer on the wire.
+inline std::string httpAnswer(const Reply& reply) {
+  const std::size_t sent = reply.cutAfter >= 0 ? std::min<std::size_t>(reply.body.size(), static_cast<std::size_t>(reply.cutAfter))
+                                               : reply.body.size();
+  std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: text/plain\r\n";
+  switch (reply.framing) {
+    case Framing::length:
+      out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+      out.append(reply.body, 0, sent);
+      break;
+    case Framing::close:
+      out += "Connection: close\r\n\r\n";
+      out.append(reply.body, 0, sent);
+      break;
+    case Framing::chunked: {
+      out += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+      constexpr std::size_t kChunk = 1024;
+      for (std::size_t at = 0; at < reply.body.size(); at += kChunk) {
+        const std::size_t n = std::min(kChunk, reply.body.size() - at);
+        char head[32];
+        std::snprintf(head, sizeof head, "%zx\r\n", n);
+        out += head;
+        // A cut in this chunk: the bytes before it, no more.
+        if (at + n > sent) return out + reply.body.substr(at, sent - at);
+        out += reply.body.substr(at, n) + "\r\n";
+      }
+      if (reply.cutAfter < 0) out += "0\r\n\r\n";
+      break;
+    }
+  }
+  return out;
+}
 
 class LoopbackHttpServer {
  public:
@@ -128,10 +170,7 @@ class LoopbackHttpServer {
         cv_.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopping_; });
     }
     if (!reply.hangUp) {
-      std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: text/plain\r\n" +
-                        "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                        reply.body;
-      if (reply.cutAfter >= 0) out.resize(out.size() - reply.body.size() + std::min<std::size_t>(reply.body.size(), static_cast<std::size_t>(reply.cutAfter)));
+      const std::string out = httpAnswer(reply);
       ::send(client, out.data(), out.size(), MSG_NOSIGNAL);
     }
     ::close(client);
