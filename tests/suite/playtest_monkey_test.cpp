@@ -109,4 +109,49 @@ TEST(PlaytestMonkey, OutOfRangeValuesAreErrors) {
   suite::expectclean(d);
 }
 
+// ---- scripts the monkeys found, kept ----
+
+// True while a bear's bloom, which holds the board, runs on the stage.
+bool blooming(const pf::Group& stage) {
+  for (const auto& c : stage.children()) {
+    const auto* g = dynamic_cast<const pf::Group*>(c.get());
+    const auto* open = g && g->numChildren() == 2 ? dynamic_cast<const pf::Image*>(g->child(2)) : nullptr;
+    if (open && open->path.ends_with("bb.png")) return true;
+  }
+  return false;
+}
+
+// Plays the first move the hint search sees; the answer of its swipe.
+nlohmann::json playfirstmove(DriverUnderTest& d) {
+  const nlohmann::json m = d.run("hint")["move"];
+  if (m.is_null()) return nlohmann::json::object();
+  return d.run("swipe " + std::to_string(m["cell"].get<int>()) + " " + m["way"].get<std::string>());
+}
+
+// A level started while a bear of the last one still blooms, and a move played on it at
+// once: the bloom ends during that move, which must keep its whole count (the watch sees the
+// counter on every frame), and the board comes to rest and takes the next move.
+TEST(PlaytestMonkey, ABloomOutlivingItsLevelTakesNothingFromTheNextLevelsMove) {
+  DriverUnderTest d(126614243);
+  const game::LevelStatus& s = d.driver.game().level().getlevelstatus();
+  d.run("level 1 34");
+  ASSERT_EQ(d.run("swipe 14 right")["ok"], true);
+  d.run("advance 175");
+  ASSERT_TRUE(blooming(d.driver.runtime().stage())) << "the move no longer clears a bear";
+  ASSERT_EQ(d.run("level 1 35")["ok"], true);
+  ASSERT_EQ(d.run("swipe 6 down")["ok"], true);
+  ASSERT_TRUE(s.swapping);
+  ASSERT_TRUE(blooming(d.driver.runtime().stage()));
+  EXPECT_EQ(d.run("idle 30000")["settled"], true);
+  d.run("advance 1500");
+  EXPECT_FALSE(blooming(d.driver.runtime().stage()));
+  EXPECT_EQ(s.animationcount, 0);
+  EXPECT_EQ(s.moves, 1);
+  EXPECT_EQ(playfirstmove(d)["ok"], true);
+  EXPECT_EQ(d.run("idle 30000")["settled"], true);
+  EXPECT_EQ(s.moves, 2);
+  EXPECT_EQ(s.animationcount, 0);
+  suite::expectclean(d);
+}
+
 }  // namespace
