@@ -341,6 +341,11 @@ void Driver::addBaseCommands() {
     a >> direction;
     if (direction != "vertical" && direction != "horizontal") return error("special's direction is horizontal or vertical");
     game::Level& level = game_->runninglevel();
+    // As a player's touch: only in play and on a board at rest. A piece replaced under a
+    // swap, a fall or a reshuffle would never report its arrival, and the level would wait
+    // for it for good.
+    if (level.getlevelstatus().status != game::playstate::playing) return error("the level is not in play");
+    if (!game::levelsettled(level)) return error("the board is moving: special waits until it rests (idle)");
     game::BoardCell* cell = level.cells().find(n);
     if (!cell || cell->isBlackhole || !game::pieceid::iscolour(cell->ctypeid))
       return error("no plain piece on cell " + std::to_string(n));
