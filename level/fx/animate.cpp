@@ -58,10 +58,14 @@ pf::Color colourof(const std::string& id) {
 
 // ---- the animation counter ----
 
+// An effect that outlives its level lowers the counter of the level now running, which then
+// reads below 0 until that level's next move start clears it. Once a move start has cleared
+// the counter, the effect's raise is gone with it: lowering the count then would take one
+// from the move's own animations, and the board would read idle while a piece still moves.
 class Animate::Hold {
  public:
-  explicit Hold(Animate& a) : a_(a), alive_(a.alive_), generation_(a.generation_) {
-    a_.game_.level().ext_updateanimation(1);
+  explicit Hold(Animate& a) : a_(a), alive_(a.alive_), generation_(a.generation_), movestarts_(level().movestarts()) {
+    level().ext_updateanimation(1);
   }
   Hold(const Hold&) = delete;
   Hold& operator=(const Hold&) = delete;
@@ -74,13 +78,15 @@ class Animate::Hold {
   void release() {
     if (released_) return;
     released_ = true;
-    if (!alive_.expired()) a_.game_.level().ext_updateanimation(-1);
+    if (!alive_.expired() && level().movestarts() == movestarts_) level().ext_updateanimation(-1);
   }
 
  private:
+  Level& level() const { return a_.game_.level(); }
   Animate& a_;
   std::weak_ptr<char> alive_;
   int generation_;
+  int movestarts_;  // the level's move starts when the effect began
   bool released_ = false;
 };
 

@@ -7,7 +7,8 @@
 // or cancels them. Four of them hold the level back while they run, through the level's
 // animation counter: the bloom, the falcon's landing, the pest's jump or vanishing and the
 // first 200 ms of the star's flight. A held effect that ends after its level has gone lowers
-// the counter of the level now running (the next move start clears that).
+// the counter of the level now running (the next move start clears that); one that ends
+// after that move start has nothing left to lower.
 #pragma once
 
 #include <functional>
@@ -117,7 +118,8 @@ class Animate {
   using Effect = std::shared_ptr<pf::TransitionList>;
 
   // Raises the level's animation counter; the hold lowers it once, when released, or when
-  // it is dropped unreleased during the same level (its object went from under it).
+  // it is dropped unreleased during the same level (its object went from under it), unless
+  // a move start has set the counter back to 0 meanwhile.
   std::shared_ptr<Hold> raise();
   // A completion that does nothing once the module has gone.
   std::function<void()> guarded(std::function<void()> fn) const;

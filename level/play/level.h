@@ -172,6 +172,8 @@ class Level {
   void updateanimation(int delta) { levelstatus_.animationcount += delta; }
   // A counted animation starting now.
   HoldRef hold() { return std::make_shared<AnimationHold>(*this); }
+  // How many move starts have set the counter back to 0 (a teardown is no move start).
+  int movestarts() const { return movestarts_; }
   void canceltransitions(pf::TransitionList& list) { list.cancelAll(); }
   void cancelhint();
   void cancelmovetimers();
@@ -480,6 +482,7 @@ class Level {
   CandyPiece* placeblocker(int cell, const PieceKind& kind);
   // Bumped by every move start and teardown: holds made before no longer count.
   int holdgeneration_ = 0;
+  int movestarts_ = 0;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
   friend class AnimationHold;
 

@@ -62,6 +62,7 @@ void Level::startmove(CandyPiece& touched, const std::string& direction) {
   s.cascadedone = 0;
   s.animationcount = 0;
   ++holdgeneration_;
+  ++movestarts_;
   if (!moving || !other) {
     s.swapping = false;
     return;

@@ -220,6 +220,33 @@ TEST(HeldEffects, AnEffectOutlivingItsLevelLowersTheNewLevelsCounter) {
   EXPECT_EQ(b.count(), -1);  // reads as idle; the next move start clears it
 }
 
+// A move start clears the counter together with what the effect raised: when the effect
+// ends after it, the move's own count stays whole, or the board would read idle while the
+// move's last piece still moves.
+TEST(HeldEffects, AnEffectEndingAfterAMoveStartTakesNothingFromTheMove) {
+  struct Case {
+    const char* what;
+    std::function<void(Board&)> before;  // what happens while the bloom runs, before the move
+  };
+  const std::vector<Case> cases = {
+      {"its level torn down, the next level's move started", [](Board& b) { b.level().free(); }},
+      // A count left below 0 reads as idle, so a move can start while the bloom runs.
+      {"a move started in its own level", [](Board& b) { b.level().updateanimation(-1); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Board b;
+    b.anim().bloomflower(b.loose(100, 300, "d"), b.config());
+    b.until(300);
+    k.before(b);
+    b.level().startmove(b.loose(200, 300), "left");
+    ASSERT_EQ(b.count(), 0);
+    b.level().updateanimation(1);  // the move's removal, still running when the bloom ends
+    b.until(1100);
+    EXPECT_EQ(b.count(), 1);
+  }
+}
+
 TEST(HeldEffects, AJumpWhosePieceTheTeardownTookEndsWithoutFurtherEffect) {
   Board b;
   b.oncell(1, 100, 300).add<pf::Image>("movingimg/pestframe2.png", 35, 35);

@@ -2,7 +2,7 @@
 // splash, the main menu, the mode and level choices, levels with their options and end panels,
 // the quit confirmation), for a fixed set of seeds, with the play invariants of play_watch.h
 // checked on every frame. Each seed plays a quarter of an hour of virtual time, so the set
-// covers two hours; each seed is its own test, so they run side by side.
+// covers two and a half hours; each seed is its own test, so they run side by side.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -151,6 +151,7 @@ TEST_P(MonkeyTest, EveryScreenHoldsUnderRandomInput) {
               m.settledboards());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, testing::Range(1, 9));
+// 393945760 and 875407085 once found a level left swapping for good.
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 393945760, 875407085));
 
 }  // namespace

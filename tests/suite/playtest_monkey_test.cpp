@@ -91,7 +91,8 @@ TEST_P(PlaytestMonkey, EveryLineAnswersAndPlayHolds) {
   suite::expectclean(d);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PlaytestMonkey, testing::Range(1, 5));
+// 393945760 and 875407085 once found a level left swapping for good (a special put under a swap).
+INSTANTIATE_TEST_SUITE_P(Seeds, PlaytestMonkey, testing::Values(1, 2, 3, 4, 393945760, 875407085));
 
 // Values no script should give are refused with an error, not taken as something else.
 TEST(PlaytestMonkey, OutOfRangeValuesAreErrors) {
@@ -107,6 +108,84 @@ TEST(PlaytestMonkey, OutOfRangeValuesAreErrors) {
     EXPECT_TRUE(d.run(line).contains("error"));
   }
   suite::expectclean(d);
+}
+
+// ---- scripts the monkeys found, kept ----
+
+// True while a bear's bloom, which holds the board, runs on the stage.
+bool blooming(const pf::Group& stage) {
+  for (const auto& c : stage.children()) {
+    const auto* g = dynamic_cast<const pf::Group*>(c.get());
+    const auto* open = g && g->numChildren() == 2 ? dynamic_cast<const pf::Image*>(g->child(2)) : nullptr;
+    if (open && open->path.ends_with("bb.png")) return true;
+  }
+  return false;
+}
+
+// Plays the first move the hint search sees; the answer of its swipe.
+nlohmann::json playfirstmove(DriverUnderTest& d) {
+  const nlohmann::json m = d.run("hint")["move"];
+  if (m.is_null()) return nlohmann::json::object();
+  return d.run("swipe " + std::to_string(m["cell"].get<int>()) + " " + m["way"].get<std::string>());
+}
+
+// A level started while a bear of the last one still blooms, and a move played on it at
+// once: the bloom ends during that move, which must keep its whole count (the watch sees the
+// counter on every frame), and the board comes to rest and takes the next move.
+TEST(PlaytestMonkey, ABloomOutlivingItsLevelTakesNothingFromTheNextLevelsMove) {
+  DriverUnderTest d(126614243);
+  const game::LevelStatus& s = d.driver.game().level().getlevelstatus();
+  d.run("level 1 34");
+  ASSERT_EQ(d.run("swipe 14 right")["ok"], true);
+  d.run("advance 175");
+  ASSERT_TRUE(blooming(d.driver.runtime().stage())) << "the move no longer clears a bear";
+  ASSERT_EQ(d.run("level 1 35")["ok"], true);
+  ASSERT_EQ(d.run("swipe 6 down")["ok"], true);
+  ASSERT_TRUE(s.swapping);
+  ASSERT_TRUE(blooming(d.driver.runtime().stage()));
+  EXPECT_EQ(d.run("idle 30000")["settled"], true);
+  d.run("advance 1500");
+  EXPECT_FALSE(blooming(d.driver.runtime().stage()));
+  EXPECT_EQ(s.animationcount, 0);
+  EXPECT_EQ(s.moves, 1);
+  EXPECT_EQ(playfirstmove(d)["ok"], true);
+  EXPECT_EQ(d.run("idle 30000")["settled"], true);
+  EXPECT_EQ(s.moves, 2);
+  EXPECT_EQ(s.animationcount, 0);
+  suite::expectclean(d);
+}
+
+// `special` while the board moves is refused, as a player's touch would be: the piece it
+// replaced would never arrive, and the level would wait for it for good.
+TEST(PlaytestMonkey, ASpecialIsRefusedWhileTheBoardMovesAndTakenAtRest) {
+  struct Case {
+    const char* what;
+    const char* move;     // starts the board moving
+    double after;         // ms later
+    const char* special;  // the special asked for then
+  };
+  const std::vector<Case> cases = {
+      {"on the swiped piece during its swap", "swipe 50 up", 0, "special 50 z"},
+      {"on the piece it swaps with", "swipe 50 up", 50, "special 49 2"},
+      {"on a plain piece while the swap slides", "swipe 50 up", 100, "special 72 1 horizontal"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DriverUnderTest d(7);
+    const game::LevelStatus& s = d.driver.game().level().getlevelstatus();
+    ASSERT_EQ(d.run("level 3 5")["ok"], true);
+    ASSERT_EQ(d.run(k.move)["ok"], true);
+    d.run("advance " + std::to_string(k.after));
+    ASSERT_TRUE(s.swapping);
+    const nlohmann::json refused = d.run(k.special);
+    ASSERT_TRUE(refused.contains("error"));
+    EXPECT_NE(refused["error"].get<std::string>().find("moving"), std::string::npos) << refused.dump();
+    EXPECT_EQ(d.run("idle 30000")["settled"], true);
+    EXPECT_FALSE(s.swapping);
+    EXPECT_EQ(d.run(k.special)["ok"], true);
+    EXPECT_EQ(d.run("idle 30000")["settled"], true);
+    suite::expectclean(d);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "tools/playtest/driver.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include "app/adlib.h"
@@ -170,7 +172,11 @@ void Driver::addBaseCommands() {
   addCommand("advance", [this](std::istringstream& a) {
     double ms = -1;
     if (!(a >> ms) || ms < 0) return error("advance needs MS >= 0");
-    rt_->advance(ms);
+    // The clock moves whole frames: what is left of a frame waits for the next advance, so
+    // that many short advances run as long as one of their sum.
+    const double until = rt_->now() + advanceowed_ + ms;
+    rt_->advance(until - rt_->now());
+    advanceowed_ = until - rt_->now();
     return json{{"ok", true}, {"now", rt_->now()}};
   });
   addCommand("tap", [this](std::istringstream& a) {
@@ -233,8 +239,16 @@ void Driver::addBaseCommands() {
   addCommand("board", [this](std::istringstream&) { return game::boardjson(game_->runninglevel()); });
   // A test tool: moves the running level's score target, so that a script can win it quickly.
   addCommand("scorecap", [this](std::istringstream& a) {
-    int n = 0;
-    if (!(a >> n) || n < 0) return error("scorecap needs N >= 0");
+    // Any score the level can hold: its points are counted in this type.
+    using Score = decltype(game::LevelStatus::scorebuffer);
+    std::string word;
+    if (!(a >> word)) return error("scorecap needs N >= 0");
+    Score n = 0;
+    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (fault == std::errc::result_out_of_range && word.front() != '-')
+      return error("scorecap: " + word + " is more than the highest score, " +
+                   std::to_string(std::numeric_limits<Score>::max()));
+    if (fault != std::errc{} || end != word.data() + word.size() || n < 0) return error("scorecap needs N >= 0");
     game::Level& level = game_->runninglevel();
     if (level.getlevelstatus().status.empty()) return error("no level is running");
     level.currentlevel().scorecap = n;
@@ -339,6 +353,11 @@ void Driver::addBaseCommands() {
     a >> direction;
     if (direction != "vertical" && direction != "horizontal") return error("special's direction is horizontal or vertical");
     game::Level& level = game_->runninglevel();
+    // As a player's touch: only in play and on a board at rest. A piece replaced under a
+    // swap, a fall or a reshuffle would never report its arrival, and the level would wait
+    // for it for good.
+    if (level.getlevelstatus().status != game::playstate::playing) return error("the level is not in play");
+    if (!game::levelsettled(level)) return error("the board is moving: special waits until it rests (idle)");
     game::BoardCell* cell = level.cells().find(n);
     if (!cell || cell->isBlackhole || !game::pieceid::iscolour(cell->ctypeid))
       return error("no plain piece on cell " + std::to_string(n));
@@ -457,7 +476,8 @@ void Driver::addBaseCommands() {
 
 namespace {
 
-// What each of the base commands takes, word by word: "int" a whole number, "num" any finite
+// What each of the base commands takes, word by word: "int" a whole number, "score" a whole
+// number of any length (the command itself says when it is too large), "num" any finite
 // number, "ms" a time from 0 to one virtual day, "word" anything; "?" makes a word optional,
 // and nothing may follow the last. A command not listed checks its own words.
 const std::map<std::string, std::vector<std::string>>& argforms() {
@@ -472,7 +492,7 @@ const std::map<std::string, std::vector<std::string>>& argforms() {
       {"advance", {"ms"}},     {"idle", {"ms"}},
       {"tap", {"num", "num"}}, {"drag", {"num", "num", "num", "num", "ms?"}},
       {"key", {"word", "word"}}, {"shot", {"word"}},
-      {"level", {"word", "int", "word?"}}, {"scorecap", {"int"}},
+      {"level", {"word", "int", "word?"}}, {"scorecap", {"score"}},
       {"swipe", {"int", "word", "ms?"}}, {"burst", {"word", "int"}},
       {"bolt", {"int", "int"}}, {"beam", {"int", "word"}},
       {"special", {"int", "word", "word?"}},
@@ -482,6 +502,12 @@ const std::map<std::string, std::vector<std::string>>& argforms() {
 
 constexpr double kOneVirtualDayMs = 24.0 * 3600 * 1000;
 
+// An optional minus and digits only.
+bool iswhole(const std::string& w) {
+  const std::size_t sign = !w.empty() && w[0] == '-' ? 1 : 0;
+  return w.size() > sign && w.find_first_not_of("0123456789", sign) == std::string::npos;
+}
+
 bool isnumber(const std::string& w, bool whole) {
   if (w.empty()) return false;
   char* end = nullptr;
@@ -489,8 +515,7 @@ bool isnumber(const std::string& w, bool whole) {
   const double v = std::strtod(w.c_str(), &end);
   if (end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v)) return false;
   if (!whole) return true;
-  const std::size_t digits = w[0] == '-' ? 1 : 0;
-  return w.size() > digits && w.size() <= digits + 9 && w.find_first_not_of("0123456789", digits) == std::string::npos;
+  return iswhole(w) && w.size() <= (w[0] == '-' ? 10u : 9u);
 }
 
 // Why the words do not fit the form, or "" when they do.
@@ -507,7 +532,8 @@ std::string checkwords(const std::string& cmd, const std::vector<std::string>& f
     std::string kind = form[i];
     if (kind.back() == '?') kind.pop_back();
     const std::string& w = words[i];
-    if (kind == "int" && !isnumber(w, true)) return cmd + ": \"" + w + "\" is not a whole number";
+    if ((kind == "int" && !isnumber(w, true)) || (kind == "score" && !iswhole(w)))
+      return cmd + ": \"" + w + "\" is not a whole number";
     if (kind == "num" && !isnumber(w, false)) return cmd + ": \"" + w + "\" is not a number";
     if (kind == "ms" && (!isnumber(w, false) || std::strtod(w.c_str(), nullptr) < 0 ||
                          std::strtod(w.c_str(), nullptr) > kOneVirtualDayMs))

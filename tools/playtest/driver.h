@@ -50,6 +50,7 @@ class Driver {
   bool ownDocs_ = false;
   bool quit_ = false;
   bool started_ = false;
+  double advanceowed_ = 0;  // ms of the advances asked for that are less than a frame, still to run
   std::unique_ptr<pf::Runtime> rt_;
   std::unique_ptr<game::Game> game_;
   std::map<std::string, Command> commands_;
