@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "level/level.h"
+#include "level/play/level.h"
 #include "tools/playtest/driver.h"
 
 namespace {
