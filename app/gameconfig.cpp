@@ -604,8 +604,7 @@ bool Gameconfig::online(const std::string& message) {
 }
 
 bool Gameconfig::testNetworkConnection() {
-  pf::Network& net = game_.runtime().network();
-  return net.tcpConnect(net.settings.probeHost, net.settings.probePort, kProbeTimeoutMs);
+  return game_.runtime().network().probe();
 }
 
 void inktext(pf::Text& t) { t.setFillColor(0.32f, 0.16f, 0.45f); }

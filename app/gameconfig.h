@@ -214,7 +214,6 @@ class Gameconfig {
   static constexpr const char* kNotSavedTitle = "Notification";
   static constexpr const char* kNotSavedMessage = "Progress could not be saved";
   static constexpr const char* kNotSavedButton = "OK";
-  static constexpr int kProbeTimeoutMs = 3000;
 
   // --- the configuration record ---
   AppConfig& getAppConfig() { return config_; }

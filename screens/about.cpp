@@ -87,7 +87,7 @@ void About::display() {
   touchable(twit);
   image(root, "skins/quorvane2.png", 50, 30, 250, kRowY);
 
-  // 18.
+  // The close cross, top right.
   auto& close = image(root, "skins/exit.png", 25, 27, 296, 54);
   close.id = "mainmenu";
   touchable(close);
@@ -95,7 +95,7 @@ void About::display() {
   fadeto(dim, 0.8f, kFadeMs);
   gc().popdown(transitions(), root);
 
-  // 19. The promotion slot.
+  // The promotion slot.
   Promotions& promotions = game_.promotions();
   if (promotions.showInEndlevelChoose())
     if (pf::Group* tile = promotions.parseObj(root, kTileX, kTileY, touchhandler())) gc().popdot(transitions(), *tile);

@@ -41,14 +41,14 @@ void Level::buildhud() {
   s.hasmovesleft = cur.movesleft > nolimit;
   s.hasscorecap = cur.scorecap > nolimit;
 
-  // 1. The title line.
+  // The title line.
   title->x = pf::Runtime::kContentWidth / 2;
   title->y = kTitleY;
   pf::Text& caption =
       title->add<pf::Text>(s.levelmodelabel + " - LEVEL " + s.levelcaption, game_.gameconfig().font(fontlist::text), 15);
   hud->insert(*title);
 
-  // 2. The boxes, in their fixed order, each only when the level needs it.
+  // The boxes, in their fixed order, each only when the level needs it.
   struct Box {
     pf::Group* group;
     std::string label;
@@ -77,7 +77,7 @@ void Level::buildhud() {
     hud->insert(*b.group);
   }
 
-  // 3. The settings button: wide in the title line when the boxes take the whole strip,
+  // The settings button: wide in the title line when the boxes take the whole strip,
   // square beside the box columns otherwise.
   if (made >= 11) {
     settings->add<pf::Image>("skins/btnsettings2.png", 145, 25);

@@ -414,6 +414,14 @@ class Level {
   void clean(pf::DisplayObject* obj);
   pf::Runtime& rt();
   void setupboard(const LevelDef& def);
+  // The steps of a level's start, in the order `jumpstart` takes them.
+  void openscreen();
+  void startmusic();
+  void startstatus(const std::string& mode, const ModeRule* rule, int n, const LevelDef& def);
+  void copyentry(const LevelDef& def);
+  void sizeboard(std::pair<int, int> tilesize);
+  void applymode(const std::string& mode, const ModeRule* rule, const LevelDef& def);
+  void placecontent(const ModeRule* rule, const LevelDef& def);
   void placeboardgroups();
   // The second half of an orb's release, once its turn has ended.
   void animate_release(const pf::Ref<CandyPiece>& orb, int orbcell, int remaining, const pf::Ref<pf::Image>& loose);

@@ -145,7 +145,27 @@ void Level::jumpstart(const std::string& mode, int n) {
     return;
   }
   groups();
-  // 1-4. The ad, the teardown, the key listener, the driver.
+  openscreen();
+  startmusic();
+  startstatus(mode, rule, n, *def);
+  copyentry(*def);
+  sizeboard(def->tilesize);
+  applymode(mode, rule, *def);
+  game_.animate().preload(levelstatus_, boardconfig_);
+  boardsize_ = def->boardsize;
+  setupboard(*def);
+  buildhud();
+  placeholesandjelly();
+  setedges();
+  placeboardgroups();
+  placecontent(rule, *def);
+  showobjectives();
+  if (levelstatus_.jellynumber > 0) updatejellycount();
+}
+
+// The level's ad, the teardown of whatever ran before, the key listener registered once, and
+// the 200 ms driver (kept running from an earlier start).
+void Level::openscreen() {
   if (variant_.levelstartad) game_.xad().Show();
   game_.levelstarting(*this);
   free();
@@ -160,70 +180,78 @@ void Level::jumpstart(const std::string& mode, int n) {
     readout.y = pf::Runtime::kContentHeight - 10;
     showmemory();
   }
-  // 5. Music.
+}
+
+void Level::startmusic() {
   if (game_.gameconfig().getAppConfig().musicstate == toggle::on)
     game_.keysound().ambienceOn();
   else
     game_.keysound().ambienceOff();
-  // 6.
+}
+
+// The status record's level, mode and play state, its counts of bears, scarabs and orbs, and
+// the falcon's skips and landing cells.
+void Level::startstatus(const std::string& mode, const ModeRule* rule, int n, const LevelDef& def) {
   LevelStatus& s = levelstatus_;
   s.levelmode = mode;
   // A mode id outside the table keeps the label the teardown left, and scales nothing.
   if (rule) s.levelmodelabel = rule->label;
   s.levelid = n;
-  s.levelcaption = def->id;
+  s.levelcaption = def.id;
   s.status = playstate::playing;
   s.moves = 0;
   s.endwatchscore = false;
-  // 7-8. The running copy of the entry.
-  buildpatterns();
-  static_cast<LevelContent&>(currentlevel_) = *def;
-  currentlevel_.netnumber = static_cast<int>(def->lock.size());
-  // 9.
-  s.bearnumber = static_cast<int>(def->bear.size());
-  s.wormnumber = static_cast<int>(def->worm.size());
-  s.orbcount = static_cast<int>(def->orb.key.size() + def->orb.orbs.size());
-  // 10. The falcon.
-  if (def->parrot.start) {
-    s.parrotcount = def->parrot.skips.value_or(0);
-    s.parrotexlude.insert(def->parrot.exclude.begin(), def->parrot.exclude.end());
-    s.parrotinclude.cells.insert(def->parrot.include.begin(), def->parrot.include.end());
+  s.bearnumber = static_cast<int>(def.bear.size());
+  s.wormnumber = static_cast<int>(def.worm.size());
+  s.orbcount = static_cast<int>(def.orb.key.size() + def.orb.orbs.size());
+  if (def.parrot.start) {
+    s.parrotcount = def.parrot.skips.value_or(0);
+    s.parrotexlude.insert(def.parrot.exclude.begin(), def.parrot.exclude.end());
+    s.parrotinclude.cells.insert(def.parrot.include.begin(), def.parrot.include.end());
     s.parrotinclude.active = true;
   }
-  // 11. Sizes from the tile size.
-  const auto [w, h] = def->tilesize;
+}
+
+// The running copy of the table entry, and the colour patterns it is dealt with.
+void Level::copyentry(const LevelDef& def) {
+  buildpatterns();
+  static_cast<LevelContent&>(currentlevel_) = def;
+  currentlevel_.netnumber = static_cast<int>(def.lock.size());
+}
+
+// Tile, piece and cell pitch from the entry's tile size.
+void Level::sizeboard(std::pair<int, int> tilesize) {
+  const auto [w, h] = tilesize;
   boardconfig_.width = w;
   boardconfig_.height = h;
   boardconfig_.cwidth = w - 2;
   boardconfig_.cheight = h - 2;
   boardconfig_.xindent = w + 1;
   boardconfig_.yindent = h + 1;
-  // 12-14. The mode.
+}
+
+// What the mode changes: dynamite and its fuse, and the scaled swap, time and score limits.
+void Level::applymode(const std::string& mode, const ModeRule* rule, const LevelDef& def) {
   if (rule && !rule->dynamite) currentlevel_.bomb.clear();
   if (rule && rule->bombrange.second > 0) boardconfig_.bombrange = rule->bombrange;
-  const bool pestlevel = variant_.haspest && def->pest.cell > 0;
-  const LevelLimits limits = scalelimits({def->movesleft, def->expires, def->scorecap}, mode, pestlevel);
+  const bool pestlevel = variant_.haspest && def.pest.cell > 0;
+  const LevelLimits limits = scalelimits({def.movesleft, def.expires, def.scorecap}, mode, pestlevel);
   currentlevel_.movesleft = limits.movesleft;
   currentlevel_.expires = limits.expires;
   currentlevel_.scorecap = limits.scorecap;
   if (!variant_.haspest) currentlevel_.pest = PestDef{};
-  // 15-17. The board.
-  game_.animate().preload(s, boardconfig_);
-  boardsize_ = def->boardsize;
-  setupboard(*def);
-  // 18-21.
-  buildhud();
-  placeholesandjelly();
-  setedges();
-  placeboardgroups();
-  // 22-24. Placements.
+}
+
+// Crowns, blockers, mystery boxes, hazards and collectibles onto the dealt board, then the
+// swipe flags they leave.
+void Level::placecontent(const ModeRule* rule, const LevelDef& def) {
   placecrowns();
   placeicing();
   placecrates();
   boardconfig_.mysteryitems = {"1", "L", "w", "PIE"};
-  if (!def->jelly.empty() || !def->twirl.empty()) boardconfig_.mysteryitems.push_back("CRATE");
-  if (!def->lock.empty()) boardconfig_.mysteryitems.push_back("LOCK");
-  if (!def->worm.empty()) boardconfig_.mysteryitems.push_back("WORM");
+  if (!def.jelly.empty() || !def.twirl.empty()) boardconfig_.mysteryitems.push_back("CRATE");
+  if (!def.lock.empty()) boardconfig_.mysteryitems.push_back("LOCK");
+  if (!def.worm.empty()) boardconfig_.mysteryitems.push_back("WORM");
   if (rule && rule->dynamite) boardconfig_.mysteryitems.push_back("BOMB");
   placemystery();
   placescarabs();
@@ -235,9 +263,6 @@ void Level::jumpstart(const std::string& mode, int n) {
   placeorbs();
   if (variant_.haspest) placepest();
   setswipeflags();
-  // 25-26.
-  showobjectives();
-  if (s.jellynumber > 0) updatejellycount();
 }
 
 }  // namespace game

@@ -37,7 +37,7 @@ void Level::showobjectives() {
   if (!hud || !container || !panel) return;
   const std::string font = gc.font(fontlist::text);
 
-  // 1. The dim backdrop behind everything of the HUD.
+  // The dim backdrop behind everything of the HUD.
   pf::Rect& dim = hud->add<pf::Rect>(kDimWidth, kDimHeight);
   dim.x = kMidX;
   dim.y = kMidY;
@@ -45,7 +45,7 @@ void Level::showobjectives() {
   dim.alpha = 0.6f;
   dim.toBack();
 
-  // 2-3. The board goes into its container, which waits above the screen; the HUD all but hides.
+  // The board goes into its container, which waits above the screen; the HUD all but hides.
   container->x = kMidX;
   container->origy = kMidY + static_cast<float>(boardconfig_.ytopindent);
   for (pf::Group* part : {g.tiles.get(), g.pieces.get(), g.boardbacking.get()}) {
@@ -57,7 +57,7 @@ void Level::showobjectives() {
   container->y = -600;
   hud->alpha = 0.01f;
 
-  // 4-7. The panel, its heading and the section title.
+  // The panel, its heading and the section title.
   game_.keysound().plank();
   pf::Image& back = panel->add<pf::Image>("skins/menuback.png", kPanelWidth, kPanelHeight);
   back.x = kMidX;
@@ -79,7 +79,7 @@ void Level::showobjectives() {
   float y = kPanelTop + 70;
   sectiontitle("Objective", y);
 
-  // 8-9. The numbered lines; the score line keeps its place at the top even when empty.
+  // The numbered lines; the score line keeps its place at the top even when empty.
   ObjectiveCounts c;
   c.hasscorecap = s.hasscorecap;
   c.scorecap = currentlevel_.scorecap;
@@ -114,7 +114,7 @@ void Level::showobjectives() {
     for (const std::string& text : lines.challenges) line(text, y += kLineGap);
   }
 
-  // 10. The close button.
+  // The close button.
   pf::Image& close = panel->add<pf::Image>(variant_.objectiveclose, 60, 60);
   close.x = kMidX;
   close.y = kPanelTop + kPanelHeight - 40;
@@ -123,14 +123,14 @@ void Level::showobjectives() {
   close.hasbutton = true;
   close.exec = [this] { closeobjectives(); };
 
-  // 11. A promotion, when one is due.
+  // A promotion, when one is due.
   Promotions& promotions = game_.promotions();
   if (promotions.showInEndlevelChoose())
     if (pf::Group* tile = promotions.parseObj(*panel, kMidX, close.y - 85,
                                               [this](const pf::TouchEvent& e) { return onpanelbutton(e); }))
       gc.popdot(paneltransitions_, *tile);
 
-  // 12.
+  // The panel drops in.
   gc.popdown(paneltransitions_, *panel);
 }
 
@@ -173,22 +173,22 @@ void Level::startplay() {
   Groups& g = groups();
   Gameconfig& gc = game_.gameconfig();
 
-  // 1. A fresh look for a promotion, unless one is being fetched.
+  // A fresh look for a promotion, unless one is being fetched.
   PromotionSettings& promo = gc.getAppConfig().promotions;
   if (promo.initiating == flag::F) {
     promo.gotpromotion = flag::F;
     if (gc.testNetworkConnection()) game_.promotions().initiate();
   }
 
-  // 2. Pieces over tiles over the board backing.
+  // Pieces over tiles over the board backing.
   if (pf::Group* tiles = g.tiles.get()) tiles->toFront();
   if (pf::Group* pieces = g.pieces.get()) pieces->toFront();
 
-  // 3. The score roll.
+  // The score roll.
   scorerolltimer_.cancel();
   scorerolltimer_ = rt().performWithDelay(20, [this](const pf::TimerEvent&) { rollscore(); }, 0);
 
-  // 4. The board comes down with a small bounce; then the HUD fades in; then the clock.
+  // The board comes down with a small bounce; then the HUD fades in; then the clock.
   pf::Group* container = g.boardcontainer.get();
   pf::Group* hud = g.hudroot.get();
   if (container && hud) {
@@ -225,7 +225,7 @@ void Level::startplay() {
     });
   }
 
-  // 5-6. These run at once, while the board is still falling.
+  // These run at once, while the board is still falling.
   starthint();
   togglehazardtimers(true);
 }

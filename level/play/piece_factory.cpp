@@ -135,7 +135,7 @@ void Level::resetcell(int n) {
 }
 
 void Level::releaseorb(CandyPiece& key) {
-  // 1-3. The caged orbs left, and the Orb box.
+  // The caged orbs left, and the Orb box.
   std::vector<int> caged;
   for (const BoardCell& c : cells_)
     if (const CandyPiece* p = c.candy.get(); p && p->isorb) caged.push_back(c.index);
@@ -143,7 +143,7 @@ void Level::releaseorb(CandyPiece& key) {
   updateorbcount();
   if (caged.empty()) return;
 
-  // 4. The orb that goes free.
+  // The orb that goes free.
   const int orbcell = caged[static_cast<std::size_t>(rt().random().random(static_cast<int>(caged.size())) - 1)];
   CandyPiece* orbpiece = cells_.at(orbcell).candy.get();
   pf::Group* spare = sparegroup();
@@ -151,7 +151,7 @@ void Level::releaseorb(CandyPiece& key) {
   const int remaining = static_cast<int>(caged.size());
   const float w = static_cast<float>(boardconfig_.width), h = static_cast<float>(boardconfig_.height);
 
-  // 5. A loose orb at the key, drawn above the board (the spare group lies over every
+  // A loose orb at the key, drawn above the board (the spare group lies over every
   // other level group and goes with the level).
   const pf::Point at = spare->contentToLocal(key.localToContent(0, 0).x, key.localToContent(0, 0).y);
   pf::Image& loose = spare->add<pf::Image>("movingimg/orb.png", w, h);
@@ -161,12 +161,12 @@ void Level::releaseorb(CandyPiece& key) {
   loose.setFillColor(1, 1, 1);
   pf::Ref<pf::Image> looseref(loose);
 
-  // 6. The bolt from the key to the orb.
+  // The bolt from the key to the orb.
   Animate& animate = game_.animate();
   if (pf::Group* lightning = lightninggroup())
     animate.dolightning(*lightning, key, *orbpiece, "point", lightningtimers_, boardconfig_, tilesgroup(), piecesgroup());
 
-  // 7-8. The orb turns and swells; the loose orb grows.
+  // The orb turns and swells; the loose orb grows.
   orbpiece->toFront();
   updateanimation(1);
   pf::Ref<CandyPiece> orbref(orbpiece);
@@ -175,7 +175,7 @@ void Level::releaseorb(CandyPiece& key) {
   grow.xScale = grow.yScale = 1.5f;
   grow.rotation = orbpiece->rotation + 760;
   grow.onComplete = [this, orbref, orbcell, remaining, looseref] {
-    // 10. The orb's cell becomes the next orb key, growing in from nothing.
+    // The orb's cell becomes the next orb key, growing in from nothing.
     animate_release(orbref, orbcell, remaining, looseref);
   };
   movetransitions_ += rt().transitionTo(*orbpiece, grow);
@@ -185,7 +185,7 @@ void Level::releaseorb(CandyPiece& key) {
   loosegrow.rotation = loose.rotation + 760;
   movetransitions_ += rt().transitionTo(loose, loosegrow);
 
-  // 9. The lightning sound, and the bolt cleared half a second later.
+  // The lightning sound, and the bolt cleared half a second later.
   if (animate.canlightning("point")) {
     game_.keysound().tesla2();
     remakelightning(untrackedtimers_);
@@ -207,12 +207,12 @@ void Level::animate_release(const pf::Ref<CandyPiece>& orbref, int orbcell, int 
   fresh->xScale = fresh->yScale = 0.01f;
   pf::Ref<CandyPiece> freshref(*fresh);
 
-  // 11. The key grows while the loose orb flies onto it with one full turn.
+  // The key grows while the loose orb flies onto it with one full turn.
   pf::Tween swell;
   swell.time = 500;
   swell.xScale = swell.yScale = 1.5f;
   swell.onComplete = [this, freshref, looseref] {
-    // 12. Back to size; the loose orb goes; the board is free again 200 ms later.
+    // Back to size; the loose orb goes; the board is free again 200 ms later.
     if (pf::Image* l = looseref.get()) l->removeSelf();
     game_.keysound().staticoff();
     CandyPiece* f = freshref.get();
