@@ -1,5 +1,5 @@
-// Running work that can be cancelled: transitions and timers.
-// Owners hold weak handles; cancelling through a stale handle does nothing.
+// Running work that can be cancelled, paused and resumed: transitions, timers and frame tasks.
+// Owners hold weak handles; working through a stale handle does nothing.
 #pragma once
 
 #include <memory>
@@ -7,7 +7,7 @@
 
 namespace pf {
 
-// Shared state of one transition or timer. The runtime holds the strong reference
+// Shared state of one transition, timer or frame task. The runtime holds the strong reference
 // while the work runs; handles hold weak ones.
 class Task {
  public:
@@ -16,6 +16,24 @@ class Task {
   bool finished = false;
   bool paused = false;
   bool alive() const { return !cancelled && !finished; }
+  // Holds running work where it stands, and lets it go on from there: a timer keeps the time
+  // it had left, a transition the point it had reached. Work that has ended, or is already
+  // held (or already going), is left as it is.
+  void pause() {
+    if (!alive() || paused) return;
+    paused = true;
+    held();
+  }
+  void resume() {
+    if (!alive() || !paused) return;
+    paused = false;
+    released();
+  }
+
+ protected:
+  // What each kind of work notes when it is held and when it goes on (its clock).
+  virtual void held() {}
+  virtual void released() {}
 };
 
 class TaskRef {
@@ -30,9 +48,17 @@ class TaskRef {
     return t && t->alive();
   }
   explicit operator bool() const { return active(); }
+  // True while the work is held by a pause.
+  bool paused() const { return active() && peek()->paused; }
   // Stops the work; its completion never runs. Safe from any callback, also its own.
   void cancel() const {
     if (Task* t = peek()) t->cancelled = true;
+  }
+  void pause() const {
+    if (Task* t = peek()) t->pause();
+  }
+  void resume() const {
+    if (Task* t = peek()) t->resume();
   }
   void reset() {
     task_.reset();
