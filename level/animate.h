@@ -17,7 +17,7 @@
 
 #include "level/pieces.h"
 #include "platform/display.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 #include "platform/tween.h"
 
 namespace game {
@@ -121,6 +121,8 @@ class Animate {
   std::shared_ptr<Hold> raise();
   // A completion that does nothing once the module has gone.
   std::function<void()> guarded(std::function<void()> fn) const;
+  // A new effect's group of transitions.
+  Effect neweffect();
   pf::TaskRef tween(const Effect& effect, pf::DisplayObject& obj, pf::Tween tw);
   void clean(pf::DisplayObject* obj);
   // An image at the top of the display at a screen point.
@@ -140,6 +142,9 @@ class Animate {
   int generation_ = 0;
   // Completions and timers check this before touching the module.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
+  // The module's timed work, which ends with it: the idle motions, the scarab's flight, and
+  // every effect's own group, made in this one.
+  pf::TaskGroup tasks_;
 };
 
 }  // namespace game

@@ -188,7 +188,7 @@ void Level::startplay() {
 
   // 3. The score roll.
   scorerolltimer_.cancel();
-  scorerolltimer_ = rt().performWithDelay(20, [this](const pf::TimerEvent&) { rollscore(); }, 0);
+  scorerolltimer_ = tasks_.add(rt().performWithDelay(20, [this](const pf::TimerEvent&) { rollscore(); }, 0));
 
   // 4. The board comes down with a small bounce; then the HUD fades in; then the clock.
   pf::Group* container = g.boardcontainer.get();
@@ -204,10 +204,9 @@ void Level::startplay() {
       fade.alpha = 1;
       fade.onComplete = [this] {
         paneltransitions_.cancelAll();
-        paneltransitions_ = pf::TransitionList{};
         if (!levelstatus_.hastimer) return;
         clocktimer_.cancel();
-        clocktimer_ = rt().performWithDelay(1000, [this](const pf::TimerEvent&) { startclock(); }, 0);
+        clocktimer_ = tasks_.add(rt().performWithDelay(1000, [this](const pf::TimerEvent&) { startclock(); }, 0));
         // The options panel may be open already: the clock then waits for its close.
         if (levelstatus_.status != playstate::playing) rt().pauseTimer(clocktimer_);
       };

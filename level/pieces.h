@@ -25,13 +25,19 @@ struct CandyPiece : pf::Group, PieceKind {
   bool procdel = false;      // being removed
   std::string theitem;       // what a mystery box opens into
   double bombvalue = 0;      // seconds left on a dynamite or the pest
-  std::optional<bool> ispaused;  // the level holds the hazard timer paused (unset: no hazard)
   std::function<void()> updatePestDisplay;
   std::function<void()> showkey;  // the gold frame's key arrival
   float origx = 0;           // rest position (origy is the display object's)
 
   // The main image, or nullptr once it is gone.
   pf::DisplayObject* mainimage() const { return child(1); }
+  // Whether the piece's hazard timer (its pest's or its dynamite's) is held paused; unset
+  // while the piece has no hazard timer running.
+  std::optional<bool> ispaused() const {
+    for (const pf::TaskRef* t : {&pesttimer, &bombtimer})
+      if (t->active()) return t->paused();
+    return std::nullopt;
+  }
 };
 
 // The jelly image of a tile: `set` holds the dark-pulp layers of the cell.

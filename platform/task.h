@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 namespace pf {
 
@@ -74,42 +73,5 @@ class TaskRef {
   std::weak_ptr<Task> task_;
   Task* raw_ = nullptr;
 };
-
-// A list of running transitions (and, where the owner says so, timers) that its
-// owner cancels in one go when it frees itself.
-class TransitionList {
- public:
-  void add(const TaskRef& t) {
-    prune();
-    items_.push_back(t);
-  }
-  TransitionList& operator+=(const TaskRef& t) {
-    add(t);
-    return *this;
-  }
-  void cancelAll() {
-    auto items = std::move(items_);
-    items_.clear();
-    for (auto& t : items) t.cancel();
-  }
-  // Handles still running.
-  std::size_t activeCount() const {
-    std::size_t n = 0;
-    for (auto& t : items_) n += t.active() ? 1 : 0;
-    return n;
-  }
-  std::size_t size() const { return items_.size(); }
-  const std::vector<TaskRef>& items() const { return items_; }
-
- private:
-  // Ended work is dropped so that long-lived lists do not grow without end.
-  void prune() {
-    if (items_.size() < 64) return;
-    std::erase_if(items_, [](const TaskRef& t) { return !t.active(); });
-  }
-  std::vector<TaskRef> items_;
-};
-
-using TimerList = TransitionList;
 
 }  // namespace pf

@@ -57,4 +57,8 @@ class TaskGroup {
   std::shared_ptr<TaskScope> scope_;
 };
 
+// The lists of running work that the screens and modules keep, each a group of its owner's.
+using TransitionList = TaskGroup;
+using TimerList = TaskGroup;
+
 }  // namespace pf

@@ -9,7 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/runtime.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 #include "platform/tween.h"
 
 namespace game {
