@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/sequence.h"
 
 namespace game {
 
@@ -224,45 +225,32 @@ void Animate::eggout(CandyPiece& piece, pf::Group* starbox, BoardConfig& config)
   auto hold = raise();
   game_.keysound().eggup();
 
+  // It swells, flies to the box turning twice, stretches and vanishes.
   auto effect = neweffect();
   pf::Ref<pf::Image> ref(img);
   pf::Tween swell = tweenof(200);
   setscale(swell, 1.5f);
-  swell.onComplete = guarded([this, effect, ref, hold, target] {
-    hold->release();
-    pf::Image* img = ref.get();
-    if (!img) return;
-    pf::Tween fly = tweenof(1000);
-    fly.x = target.x;
-    fly.y = target.y;
-    fly.rotation = 720;
-    fly.yScale = 1;
-    fly.alpha = 0.8f;
-    fly.onComplete = guarded([this, effect, ref] {
-      pf::Image* img = ref.get();
-      if (!img) return;
-      putstars(img, "ray", 50);
-      img->toFront();
-      pf::Tween stretch = tweenof(200);
-      stretch.xScale = 1;
-      stretch.yScale = 2;
-      stretch.onComplete = guarded([this, effect, ref] {
-        pf::Image* img = ref.get();
-        if (!img) return;
-        pf::Tween vanish = tweenof(200);
-        setscale(vanish, 0.1f);
-        vanish.alpha = 0;
-        vanish.onComplete = guarded([this, effect, ref] {
-          clean(ref.get());
-          effect->cancelAll();
-        });
-        tween(effect, *img, std::move(vanish));
-      });
-      tween(effect, *img, std::move(stretch));
-    });
-    tween(effect, *img, std::move(fly));
+  swell.onComplete = guarded([hold] { hold->release(); });
+  pf::Tween fly = tweenof(1000);
+  fly.x = target.x;
+  fly.y = target.y;
+  fly.rotation = 720;
+  fly.yScale = 1;
+  fly.alpha = 0.8f;
+  fly.onComplete = guarded([this, ref] {
+    putstars(ref.get(), "ray", 50);
+    ref->toFront();
   });
-  tween(effect, img, std::move(swell));
+  pf::Tween stretch = tweenof(200);
+  stretch.xScale = 1;
+  stretch.yScale = 2;
+  pf::Tween vanish = tweenof(200);
+  setscale(vanish, 0.1f);
+  vanish.alpha = 0;
+  pf::sequence(game_.runtime(), *effect, img, {swell, fly, stretch, vanish}, guarded([this, effect, ref] {
+                 clean(ref.get());
+                 effect->cancelAll();
+               }));
 }
 
 void Animate::bloomflower(CandyPiece& piece, BoardConfig& config) {

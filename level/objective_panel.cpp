@@ -9,6 +9,7 @@
 #include "app/promotions.h"
 #include "level/level.h"
 #include "level/objective_rules.h"
+#include "platform/sequence.h"
 #include "screens/leveloptions.h"
 #include "screens/scanim.h"
 
@@ -194,7 +195,7 @@ void Level::startplay() {
   pf::Group* container = g.boardcontainer.get();
   pf::Group* hud = g.hudroot.get();
   if (container && hud) {
-    pf::Ref<pf::Group> boardref(container), hudref(hud);
+    pf::Ref<pf::Group> hudref(hud);
     const float rest = container->origy;
     auto fadein = [this, hudref] {
       pf::Group* h = hudref.get();
@@ -212,18 +213,13 @@ void Level::startplay() {
       };
       paneltransitions_ += rt().transitionTo(*h, fade);
     };
-    auto step = [this, boardref](float y, double ms, std::function<void()> next) {
-      pf::Group* b = boardref.get();
-      if (!b) return;
+    auto drop = [](float y, double ms) {
       pf::Tween t;
       t.time = ms;
       t.y = y;
-      t.onComplete = std::move(next);
-      paneltransitions_ += rt().transitionTo(*b, t);
+      return t;
     };
-    step(rest, 200, [step, rest, fadein] {
-      step(rest - 50, 100, [step, rest, fadein] { step(rest, 100, fadein); });
-    });
+    pf::sequence(rt(), paneltransitions_, *container, {drop(rest, 200), drop(rest - 50, 100), drop(rest, 100)}, fadein);
   }
 
   // 5-6. These run at once, while the board is still falling.
