@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/adnet.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 
 namespace game {
 

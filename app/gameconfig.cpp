@@ -14,6 +14,7 @@
 #include "platform/network.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/sequence.h"
 #include "platform/system.h"
 
 namespace game {
@@ -543,31 +544,20 @@ void Gameconfig::groupClean(pf::DisplayObject& g) {
 void Gameconfig::popdot(pf::TransitionList& list, pf::DisplayObject& obj, bool toFront, ActionObject action) {
   obj.xScale = obj.yScale = 0.01f;
   obj.alpha = 1;
+  pf::Runtime* rt = obj.runtime();
+  if (!rt) return;
   pf::Ref<pf::DisplayObject> ref(obj);
-  tween(obj, scaleTo(1.5f, 200, [ref, &list, toFront, action = std::move(action)] {
-          if (!ref) return;
-          if (toFront) ref->toFront();
-          tween(*ref, scaleTo(1, 200, [action] {
-                  if (action) action();
-                }),
-                list);
-        }),
-        list);
+  pf::Tween grow = scaleTo(1.5f, 200, [ref, toFront] {
+    if (toFront && ref) ref->toFront();
+  });
+  pf::sequence(*rt, list, obj, {std::move(grow), scaleTo(1, 200, {})}, std::move(action));
 }
 
 void Gameconfig::popdown(pf::TransitionList& list, pf::DisplayObject& obj) {
   obj.origy = obj.y;
   obj.y = -400;
   const float y0 = obj.origy;
-  pf::Ref<pf::DisplayObject> ref(obj);
-  tween(obj, yTo(y0 + 30, 300, [ref, &list, y0] {
-          if (!ref) return;
-          tween(*ref, yTo(y0 - 30, 100, [ref, &list, y0] {
-                  if (ref) tween(*ref, yTo(y0, 150), list);
-                }),
-                list);
-        }),
-        list);
+  if (pf::Runtime* rt = obj.runtime()) pf::sequence(*rt, list, obj, {yTo(y0 + 30, 300), yTo(y0 - 30, 100), yTo(y0, 150)});
 }
 
 void Gameconfig::shakeit(pf::TransitionList& list, pf::DisplayObject& obj, bool nofloat, int range, double ms,

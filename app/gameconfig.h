@@ -13,7 +13,7 @@
 #include "app/config.h"
 #include "platform/display.h"
 #include "platform/json.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 
 namespace game {
 

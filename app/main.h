@@ -3,7 +3,7 @@
 
 #include "platform/display.h"
 #include "platform/runtime.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 
 #include "platform/audio.h"
 #include "platform/display.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 
 namespace game {
 

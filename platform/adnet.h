@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 
 namespace pf {
 

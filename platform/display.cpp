@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime.h"
+#include "platform/task_group.h"
 
 namespace pf {
 
@@ -59,6 +60,7 @@ Affine Affine::inverse() const {
 
 void DisplayObject::markRemoved() {
   removed_ = true;
+  if (!boundGroups_.empty()) TaskGroup::boundRemoved(boundGroups_);
   if (kind_ == Kind::Sprite && runtime_) runtime_->unlistSprite(static_cast<Sprite&>(*this));
   if (auto* g = dynamic_cast<Group*>(this)) {
     for (auto& c : g->children_) c->markRemoved();

@@ -22,6 +22,8 @@ namespace pf {
 class Runtime;
 class Group;
 class DisplayObject;
+class TaskGroup;
+class TaskScope;
 
 struct Bounds {
   float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -189,6 +191,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool removed_ = false;
 
  private:
+  friend class TaskGroup;
+  // The task groups bound to the object: its removal ends their work.
+  std::vector<std::weak_ptr<TaskScope>> boundGroups_;
   // Where the object last sat among its parent's children (a hint: checked before use).
   std::size_t slot_ = 0;
   // The rotation's cosine and sine, for the last rotation seen.

@@ -28,15 +28,24 @@ constexpr double kEps = 1e-6;
 }
 
 struct Runtime::TransitionTask : Task {
+  explicit TransitionTask(const Runtime& r) : rt(r) {}
+  const Runtime& rt;
   Ref<DisplayObject> target;
   Tween tw;
   double start = 0;
   double pausedAt = 0;
   bool begun = false;
   float from[6] = {};
+
+ protected:
+  // Held, it stands where it is; going on, it starts later by as long as it was held.
+  void held() override { pausedAt = rt.now_; }
+  void released() override { start += rt.now_ - pausedAt; }
 };
 
 struct Runtime::TimerTask : Task {
+  explicit TimerTask(const Runtime& r) : rt(r) {}
+  const Runtime& rt;
   double delay = 0;
   double due = 0;
   double remaining = 0;
@@ -44,6 +53,14 @@ struct Runtime::TimerTask : Task {
   int count = 0;
   std::uint64_t serial = 0;
   TimerCallback fn;
+
+ protected:
+  void held() override { remaining = std::max(0.0, due - rt.now_); }
+  void released() override { due = rt.now_ + remaining; }
+};
+
+struct Runtime::FrameTask : Task {
+  std::function<void()> fn;
 };
 
 struct Runtime::Window {
@@ -186,6 +203,7 @@ Runtime::~Runtime() {
   network_.reset();
   transitions_.clear();
   timers_.clear();
+  frameTasks_.clear();
   keyListeners_.clear();
   keyGrabs_.clear();
   frameListeners_.clear();
@@ -217,7 +235,7 @@ std::int64_t Runtime::wallSeconds() const {
 // ---------------------------------------------------------------- transitions
 
 TaskRef Runtime::transitionTo(DisplayObject& obj, Tween tw) {
-  auto t = std::make_shared<TransitionTask>();
+  auto t = std::make_shared<TransitionTask>(*this);
   t->target = Ref<DisplayObject>(obj);
   t->tw = std::move(tw);
   t->start = now_;
@@ -226,19 +244,9 @@ TaskRef Runtime::transitionTo(DisplayObject& obj, Tween tw) {
   return TaskRef(t);
 }
 
-void Runtime::pauseTransition(const TaskRef& ref) {
-  auto s = std::static_pointer_cast<TransitionTask>(ref.lock());
-  if (!s || !s->alive() || s->paused) return;
-  s->paused = true;
-  s->pausedAt = now_;
-}
+void Runtime::pauseTransition(const TaskRef& ref) { ref.pause(); }
 
-void Runtime::resumeTransition(const TaskRef& ref) {
-  auto s = std::static_pointer_cast<TransitionTask>(ref.lock());
-  if (!s || !s->alive() || !s->paused) return;
-  s->paused = false;
-  s->start += now_ - s->pausedAt;
-}
+void Runtime::resumeTransition(const TaskRef& ref) { ref.resume(); }
 
 void Runtime::cancelTransitions(DisplayObject& obj) {
   for (auto& t : transitions_)
@@ -291,7 +299,7 @@ void Runtime::runTransitions() {
 // ---------------------------------------------------------------- timers
 
 TaskRef Runtime::performWithDelay(double delayMs, TimerCallback fn, int iterations) {
-  auto t = std::make_shared<TimerTask>();
+  auto t = std::make_shared<TimerTask>(*this);
   t->delay = std::max(0.0, delayMs);
   t->due = now_ + t->delay;
   t->iterations = iterations;
@@ -304,16 +312,14 @@ TaskRef Runtime::performWithDelay(double delayMs, TimerCallback fn, int iteratio
 double Runtime::pauseTimer(const TaskRef& ref) {
   auto s = std::static_pointer_cast<TimerTask>(ref.lock());
   if (!s || !s->alive() || s->paused) return 0;
-  s->paused = true;
-  s->remaining = std::max(0.0, s->due - now_);
+  s->pause();
   return s->remaining;
 }
 
 double Runtime::resumeTimer(const TaskRef& ref) {
   auto s = std::static_pointer_cast<TimerTask>(ref.lock());
   if (!s || !s->alive() || !s->paused) return 0;
-  s->paused = false;
-  s->due = now_ + s->remaining;
+  s->resume();
   return s->remaining;
 }
 
@@ -353,6 +359,30 @@ void Runtime::runTimers() {
   due.clear();
   due.swap(timersDue_);
   std::erase_if(timers_, [](auto& t) { return !t->alive(); });
+}
+
+// ---------------------------------------------------------------- frame tasks
+
+TaskRef Runtime::everyFrame(std::function<void()> fn) {
+  auto t = std::make_shared<FrameTask>();
+  t->fn = std::move(fn);
+  frameTasks_.push_back(t);
+  return TaskRef(t);
+}
+
+std::size_t Runtime::runningFrameTasks() const {
+  return static_cast<std::size_t>(std::count_if(frameTasks_.begin(), frameTasks_.end(), [](auto& t) { return t->alive(); }));
+}
+
+void Runtime::runFrameTasks() {
+  // As with the transitions: one started in this round waits for the next frame, and none
+  // leaves the list before the round ends, so each one is held while it runs.
+  const std::size_t round = frameTasks_.size();
+  for (std::size_t k = 0; k < round; ++k) {
+    FrameTask* t = frameTasks_[k].get();
+    if (t->alive() && !t->paused) t->fn();
+  }
+  std::erase_if(frameTasks_, [](auto& t) { return !t->alive(); });
 }
 
 // ---------------------------------------------------------------- input
@@ -551,6 +581,7 @@ void Runtime::step() {
   runTransitions();
   runSprites();
   runHooks(frameListeners_, true);
+  runFrameTasks();
   if (!opts_.headless) draw();
   graveyard_.clear();
 }

@@ -1,7 +1,7 @@
 // The runtime: one stage, one event loop, one clock.
 //
-// A frame runs input, network completions, timers, transitions, sprites and per-frame
-// listeners in that order, then draws. With a window the clock is real time; headless it
+// A frame runs input, network completions, timers, transitions, sprites, per-frame listeners
+// and frame tasks in that order, then draws. With a window the clock is real time; headless it
 // is virtual and only moves when the caller advances it, frame by frame.
 #pragma once
 
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 #include "platform/tween.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -137,6 +137,10 @@ class Runtime {
   std::size_t keyListenerCount() const { return keyListeners_.size(); }
   int addFrameListener(std::function<void()> fn);
   void removeFrameListener(int handle);
+  // A function run every frame after the frame listeners, as work that a handle (and so a
+  // task group) can pause, resume and cancel.
+  TaskRef everyFrame(std::function<void()> fn);
+  std::size_t runningFrameTasks() const;
   // Gives the rest of a touch to one object (nullptr releases it).
   void setFocus(DisplayObject* obj, int touchId = 0);
   DisplayObject* focus(int touchId = 0) const;
@@ -214,6 +218,7 @@ class Runtime {
   void unlistSprite(Sprite& s);
   struct TransitionTask;
   struct TimerTask;
+  struct FrameTask;
   struct PendingTouch {
     TouchPhase phase;
     float x, y;
@@ -222,6 +227,7 @@ class Runtime {
   void runInput();
   void runTimers();
   void runTransitions();
+  void runFrameTasks();
   void runSprites();
   void runHooks(std::vector<Hook>& hooks, bool skipRemoved);
   void removeHook(std::vector<Hook>& hooks, int handle);
@@ -241,6 +247,7 @@ class Runtime {
 
   std::vector<std::shared_ptr<TransitionTask>> transitions_;
   std::vector<std::shared_ptr<TimerTask>> timers_, timersDue_;
+  std::vector<std::shared_ptr<FrameTask>> frameTasks_;
   std::vector<Sprite*> sprites_;
   std::uint64_t timerSerial_ = 0;
 

@@ -1,13 +1,12 @@
-// Running work that can be cancelled: transitions and timers.
-// Owners hold weak handles; cancelling through a stale handle does nothing.
+// Running work that can be cancelled, paused and resumed: transitions, timers and frame tasks.
+// Owners hold weak handles; working through a stale handle does nothing.
 #pragma once
 
 #include <memory>
-#include <vector>
 
 namespace pf {
 
-// Shared state of one transition or timer. The runtime holds the strong reference
+// Shared state of one transition, timer or frame task. The runtime holds the strong reference
 // while the work runs; handles hold weak ones.
 class Task {
  public:
@@ -16,6 +15,24 @@ class Task {
   bool finished = false;
   bool paused = false;
   bool alive() const { return !cancelled && !finished; }
+  // Holds running work where it stands, and lets it go on from there: a timer keeps the time
+  // it had left, a transition the point it had reached. Work that has ended, or is already
+  // held (or already going), is left as it is.
+  void pause() {
+    if (!alive() || paused) return;
+    paused = true;
+    held();
+  }
+  void resume() {
+    if (!alive() || !paused) return;
+    paused = false;
+    released();
+  }
+
+ protected:
+  // What each kind of work notes when it is held and when it goes on (its clock).
+  virtual void held() {}
+  virtual void released() {}
 };
 
 class TaskRef {
@@ -30,9 +47,17 @@ class TaskRef {
     return t && t->alive();
   }
   explicit operator bool() const { return active(); }
+  // True while the work is held by a pause.
+  bool paused() const { return active() && peek()->paused; }
   // Stops the work; its completion never runs. Safe from any callback, also its own.
   void cancel() const {
     if (Task* t = peek()) t->cancelled = true;
+  }
+  void pause() const {
+    if (Task* t = peek()) t->pause();
+  }
+  void resume() const {
+    if (Task* t = peek()) t->resume();
   }
   void reset() {
     task_.reset();
@@ -48,42 +73,5 @@ class TaskRef {
   std::weak_ptr<Task> task_;
   Task* raw_ = nullptr;
 };
-
-// A list of running transitions (and, where the owner says so, timers) that its
-// owner cancels in one go when it frees itself.
-class TransitionList {
- public:
-  void add(const TaskRef& t) {
-    prune();
-    items_.push_back(t);
-  }
-  TransitionList& operator+=(const TaskRef& t) {
-    add(t);
-    return *this;
-  }
-  void cancelAll() {
-    auto items = std::move(items_);
-    items_.clear();
-    for (auto& t : items) t.cancel();
-  }
-  // Handles still running.
-  std::size_t activeCount() const {
-    std::size_t n = 0;
-    for (auto& t : items_) n += t.active() ? 1 : 0;
-    return n;
-  }
-  std::size_t size() const { return items_.size(); }
-  const std::vector<TaskRef>& items() const { return items_; }
-
- private:
-  // Ended work is dropped so that long-lived lists do not grow without end.
-  void prune() {
-    if (items_.size() < 64) return;
-    std::erase_if(items_, [](const TaskRef& t) { return !t.active(); });
-  }
-  std::vector<TaskRef> items_;
-};
-
-using TimerList = TransitionList;
 
 }  // namespace pf

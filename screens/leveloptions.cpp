@@ -39,8 +39,6 @@ float rowy(int n) { return kFirstRowY + kRowPitch * static_cast<float>(n - 1); }
 
 }  // namespace
 
-Leveloptions::~Leveloptions() { leavetimer_.cancel(); }
-
 void Leveloptions::free() {
   Screen::free();
   settings_ = {};
@@ -259,11 +257,11 @@ void Leveloptions::slideaway(const std::string& id) {
   if (pf::Group* r = root()) slideto(*r, kAwayX, kAwayMs);
   for (auto& g : groups.groups)
     if (g) slideto(*g, kAwayX, kAwayMs);
-  leavetimer_ = rt().performWithDelay(kLeaveMs, [this, id](const pf::TimerEvent&) {
+  leavetimer_ = apart(rt().performWithDelay(kLeaveMs, [this, id](const pf::TimerEvent&) {
     leavetimer_.reset();
     free();
     leaveaction(id);
-  });
+  }));
 }
 
 void Leveloptions::leaveaction(const std::string& id) {

@@ -29,7 +29,6 @@ class Leveloptions : public Screen {
   static constexpr const char* kNoLinkRate = "Internet connectivity is required to Rate and Review App";
 
   explicit Leveloptions(Game& g) : Screen(g) {}
-  ~Leveloptions() override;
 
   // Opens the panel over the running level; `settingsButton` is the level's settings-button
   // group, dimmed while the panel is open.

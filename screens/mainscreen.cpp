@@ -29,7 +29,6 @@ constexpr double kTileMoveMs = 500;
 Mainscreen::Mainscreen(Game& g) : Screen(g) { logo_ = pf::Ref<pf::Group>(g.runtime().stage().add<pf::Group>()); }
 
 Mainscreen::~Mainscreen() {
-  promotiontimer_.cancel();
   if (logo_) logo_->removeSelf();
 }
 
@@ -68,7 +67,7 @@ void Mainscreen::build() {
     ps.gotpromotion = flag::F;
     if (gc().testNetworkConnection()) game_.promotions().initiate();
   }
-  promotiontimer_ = rt().performWithDelay(kPromotionDelayMs, [this](const pf::TimerEvent&) { promotionslot(); });
+  promotiontimer_ = apart(rt().performWithDelay(kPromotionDelayMs, [this](const pf::TimerEvent&) { promotionslot(); }));
   game_.keysound().ambienceOn();
 
   pf::Group& social = root.add<pf::Group>();

@@ -20,11 +20,6 @@ constexpr float kTurnPerTick[] = {-1, -2, -3, 1};
 
 }  // namespace
 
-Scanim::~Scanim() {
-  if (title_) title_->logodistort.cancel();
-  logofade_.cancel();
-}
-
 void Scanim::initialize() {
   pf::Runtime& rt = game_.runtime();
   const float cx = pf::Runtime::kContentWidth / 2, cy = pf::Runtime::kContentHeight / 2;
@@ -51,7 +46,7 @@ void Scanim::initialize() {
   title.alpha = kHidden;
   title_ = pf::Ref<TitleGroup>(title);
 
-  title.logodistort = rt.performWithDelay(kTickMs, [this](const pf::TimerEvent&) { tick(); }, 0);
+  title.logodistort = tasks_.add(rt.performWithDelay(kTickMs, [this](const pf::TimerEvent&) { tick(); }, 0));
 }
 
 void Scanim::tick() {
@@ -91,7 +86,7 @@ void Scanim::popTitleLogo(const std::string& direction) {
     pf::Tween tw;
     tw.alpha = down ? 1.0f : kHidden;
     tw.time = kLogoFadeMs;
-    logofade_ = rt.transitionTo(*logo, std::move(tw));
+    logofade_ = tasks_.add(rt.transitionTo(*logo, std::move(tw)));
   }
   if (down) game_.keysound().scrapeturn();
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 
 namespace game {
 
@@ -28,7 +28,6 @@ class Scanim {
   static constexpr int kOuterRing = 1, kMiddleRing = 2, kInnerRing = 3, kPest = 4, kLogo = 5;
 
   explicit Scanim(Game& g) : game_(g) {}
-  ~Scanim();
   Scanim(const Scanim&) = delete;
   Scanim& operator=(const Scanim&) = delete;
 
@@ -58,6 +57,8 @@ class Scanim {
   pf::Ref<TitleGroup> title_;
   // The logo's fade belongs to no screen, so no screen's teardown cuts it short.
   pf::TaskRef logofade_;
+  // The title timer and the logo's fade, which end with the module.
+  pf::TaskGroup tasks_;
 };
 
 }  // namespace game

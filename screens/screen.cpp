@@ -11,11 +11,10 @@ namespace game {
 
 Screen::Screen(Game& g, bool modal) : game_(g), modal_(modal) {}
 
+// The game is going: nothing of the screen may call back into it (its timed work ends with
+// its task group).
 Screen::~Screen() {
   unlistenkeys();
-  transitions_.cancelAll();
-  timers_.cancelAll();
-  // The game is going: nothing of the screen may call back into it.
   if (root_) root_->removeSelf();
 }
 
@@ -36,8 +35,7 @@ void Screen::freshroot() {
 
 void Screen::free() {
   unlistenkeys();
-  transitions_.cancelAll();
-  timers_.cancelAll();
+  listed_.cancelAll();
   if (root_) gc().groupClean(*root_);
   narrowed_.clear();
   freshroot();

@@ -1,7 +1,7 @@
 // What every menu screen and dialog has in common: a root group made afresh on top of the
-// stage, the lists of the transitions and timers it starts, one key handler registered at
-// most once, one touch handler for all its controls, and leaving by a slide whose end tears
-// the screen down and then shows the next one.
+// stage, the lists of the transitions and timers it starts (and its work held apart from
+// them), one key handler registered at most once, one touch handler for all its controls, and
+// leaving by a slide whose end tears the screen down and then shows the next one.
 #pragma once
 
 #include <functional>
@@ -10,7 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/runtime.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 #include "platform/tween.h"
 
 namespace game {
@@ -32,9 +32,9 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  // Tears the screen down: the key handler goes, every listed transition and then every
-  // listed timer is cancelled, the root group is cleaned away and a fresh, empty one is made
-  // on top of the stage. Harmless when the screen is not showing.
+  // Tears the screen down: the key handler goes, every listed transition and timer is
+  // cancelled, the root group is cleaned away and a fresh, empty one is made on top of the
+  // stage. Harmless when the screen is not showing.
   virtual void free();
 
   // The root group (nullptr before the first `show`).
@@ -68,6 +68,9 @@ class Screen {
 
   // Starts a transition and lists it.
   pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
+  // Holds work apart from the lists: the teardown leaves it alone, and it ends only when the
+  // screen goes.
+  pf::TaskRef apart(const pf::TaskRef& t) { return tasks_.add(t); }
   pf::TaskRef fadeto(pf::DisplayObject& obj, float alpha, double ms);
   pf::TaskRef slideto(pf::DisplayObject& obj, float x, double ms, std::function<void()> done = {});
   // Leaves the screen: obj slides to x; when it arrives the screen is freed and `next` runs.
@@ -119,8 +122,12 @@ class Screen {
   std::vector<Narrowed> narrowed_;
   bool modal_;
   pf::Ref<pf::Group> root_;
-  pf::TransitionList transitions_;
-  pf::TimerList timers_;
+  // Everything timed that the screen starts, which ends when it goes; the teardown ends the
+  // listed part.
+  pf::TaskGroup tasks_;
+  pf::TaskGroup listed_{tasks_};
+  pf::TransitionList transitions_{listed_};
+  pf::TimerList timers_{listed_};
   int keyhandle_ = 0;
 };
 

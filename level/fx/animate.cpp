@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/sequence.h"
 
 namespace game {
 
@@ -101,6 +102,8 @@ std::function<void()> Animate::guarded(std::function<void()> fn) const {
   };
 }
 
+Animate::Effect Animate::neweffect() { return std::make_shared<pf::TransitionList>(tasks_); }
+
 pf::TaskRef Animate::tween(const Effect& effect, pf::DisplayObject& obj, pf::Tween tw) {
   pf::TaskRef t = game_.runtime().transitionTo(obj, std::move(tw));
   effect->add(t);
@@ -176,7 +179,7 @@ void Animate::putstars(pf::DisplayObject* anchor, const std::string& kind, float
     grow.rotation = static_cast<float>(rnd.random(360));
   }
 
-  auto effect = std::make_shared<pf::TransitionList>();
+  auto effect = neweffect();
   pf::Ref<pf::Image> ref(img);
   grow.onComplete = guarded([this, effect, ref, style, y0] {
     pf::Image* img = ref.get();
@@ -228,45 +231,32 @@ void Animate::eggout(CandyPiece& piece, pf::Group* starbox, BoardConfig& config)
   auto hold = raise();
   game_.keysound().eggup();
 
-  auto effect = std::make_shared<pf::TransitionList>();
+  // It swells, flies to the box turning twice, stretches and vanishes.
+  auto effect = neweffect();
   pf::Ref<pf::Image> ref(img);
   pf::Tween swell = tweenof(200);
   setscale(swell, 1.5f);
-  swell.onComplete = guarded([this, effect, ref, hold, target] {
-    hold->release();
-    pf::Image* img = ref.get();
-    if (!img) return;
-    pf::Tween fly = tweenof(1000);
-    fly.x = target.x;
-    fly.y = target.y;
-    fly.rotation = 720;
-    fly.yScale = 1;
-    fly.alpha = 0.8f;
-    fly.onComplete = guarded([this, effect, ref] {
-      pf::Image* img = ref.get();
-      if (!img) return;
-      putstars(img, "ray", 50);
-      img->toFront();
-      pf::Tween stretch = tweenof(200);
-      stretch.xScale = 1;
-      stretch.yScale = 2;
-      stretch.onComplete = guarded([this, effect, ref] {
-        pf::Image* img = ref.get();
-        if (!img) return;
-        pf::Tween vanish = tweenof(200);
-        setscale(vanish, 0.1f);
-        vanish.alpha = 0;
-        vanish.onComplete = guarded([this, effect, ref] {
-          clean(ref.get());
-          effect->cancelAll();
-        });
-        tween(effect, *img, std::move(vanish));
-      });
-      tween(effect, *img, std::move(stretch));
-    });
-    tween(effect, *img, std::move(fly));
+  swell.onComplete = guarded([hold] { hold->release(); });
+  pf::Tween fly = tweenof(1000);
+  fly.x = target.x;
+  fly.y = target.y;
+  fly.rotation = 720;
+  fly.yScale = 1;
+  fly.alpha = 0.8f;
+  fly.onComplete = guarded([this, ref] {
+    putstars(ref.get(), "ray", 50);
+    ref->toFront();
   });
-  tween(effect, img, std::move(swell));
+  pf::Tween stretch = tweenof(200);
+  stretch.xScale = 1;
+  stretch.yScale = 2;
+  pf::Tween vanish = tweenof(200);
+  setscale(vanish, 0.1f);
+  vanish.alpha = 0;
+  pf::sequence(game_.runtime(), *effect, img, {swell, fly, stretch, vanish}, guarded([this, effect, ref] {
+                 clean(ref.get());
+                 effect->cancelAll();
+               }));
 }
 
 void Animate::bloomflower(CandyPiece& piece, BoardConfig& config) {
@@ -285,7 +275,7 @@ void Animate::bloomflower(CandyPiece& piece, BoardConfig& config) {
   putstars(&bloom, "star", 50, 1);
   game_.keysound().bloom();
 
-  auto effect = std::make_shared<pf::TransitionList>();
+  auto effect = neweffect();
   pf::Ref<pf::Group> ref(bloom);
   pf::Tween opening = tweenof(1000);
   opening.alpha = 1;
@@ -310,7 +300,7 @@ void Animate::popaway(pf::Point at, const std::string& path, float w, float h) {
   up.x = img.x + static_cast<float>(rnd.random(50) - rnd.random(50));
   up.y = img.y + static_cast<float>(rnd.random(50) - rnd.random(50));
   up.rotation = static_cast<float>(rnd.random(50));
-  auto effect = std::make_shared<pf::TransitionList>();
+  auto effect = neweffect();
   pf::Ref<pf::Image> ref(img);
   up.onComplete = guarded([this, effect, ref] {
     pf::Image* img = ref.get();
@@ -372,7 +362,7 @@ void Animate::animateworm(CellList& cells, BoardConfig& config, int cell) {
 
   const float top = rt.stage().contentToLocal(0, -100).y;
   std::weak_ptr<char> alive = alive_;
-  rt.performWithDelay(
+  tasks_ += rt.performWithDelay(
       1,
       [this, alive, f, top](const pf::TimerEvent& e) {
         pf::Image* s = f->scarab.get();
@@ -420,8 +410,8 @@ void Animate::parrotout(FalconFlightGroup* flight, pf::DisplayObject& piece, Boa
   flight->x = at.x;
   flight->y = at.y;
 
-  auto effect = std::make_shared<pf::TransitionList>();
   if (skipsleft <= 0) {
+    auto effect = neweffect();
     flight->xScale = flight->yScale = 2;
     pf::Tween leave = tweenof(2000, pf::Easing::outInBounce);
     setscale(leave, 5);
@@ -438,7 +428,8 @@ void Animate::parrotout(FalconFlightGroup* flight, pf::DisplayObject& piece, Boa
     pf::Tween rise = tweenof(500);
     setscale(rise, 3);
     rise.y = at.y - 40;
-    tween(effect, *flight, std::move(rise));
+    // The falcon waits where it has risen to until its landing flight takes it.
+    tasks_ += game_.runtime().transitionTo(*flight, std::move(rise));
   }
   game_.keysound().parrotfly();
 }
@@ -453,7 +444,7 @@ void Animate::parrotin(FalconFlightGroup* flight, CandyPiece& face, pf::DisplayO
   }
   flight->toFront();
   const pf::Point to = inparent(*flight, spot(target));
-  auto effect = std::make_shared<pf::TransitionList>();
+  auto effect = neweffect();
   pf::Tween land = tweenof(1500, pf::Easing::inOutBack);
   land.x = to.x;
   land.y = to.y;
@@ -485,7 +476,7 @@ void Animate::movePest(CellList& cells, int from, int to, std::function<void()> 
   if (!piece) return;
   piece->toFront();
   auto hold = raise();
-  auto effect = std::make_shared<pf::TransitionList>();
+  auto effect = neweffect();
   pf::Ref<CandyPiece> ref(piece);
 
   auto finish = guarded([this, effect, ref, hold, done = std::move(done)] {
@@ -544,7 +535,7 @@ void Animate::idle(pf::DisplayObject& obj, pf::DisplayObject& holder, double int
   holder.lightuptimer.cancel();
   pf::Ref<pf::DisplayObject> ref(obj);
   std::weak_ptr<char> alive = alive_;
-  holder.lightuptimer = game_.runtime().performWithDelay(
+  holder.lightuptimer = tasks_.add(game_.runtime().performWithDelay(
       interval,
       [alive, ref, step = std::move(step)](const pf::TimerEvent& e) {
         pf::DisplayObject* o = ref.get();
@@ -554,7 +545,7 @@ void Animate::idle(pf::DisplayObject& obj, pf::DisplayObject& holder, double int
         }
         step(*o);
       },
-      0);
+      0));
 }
 
 void Animate::waddle(pf::DisplayObject& obj, pf::DisplayObject& holder, float amplitude) {
@@ -589,10 +580,10 @@ void Animate::sway(pf::DisplayObject& obj, pf::DisplayObject& holder, float ampl
   holder.lightuptimer.cancel();
   pf::Ref<pf::DisplayObject> objref(obj), holderref(holder);
   std::weak_ptr<char> alive = alive_;
-  holder.lightuptimer = rt.performWithDelay(delay, [this, alive, objref, holderref, move](const pf::TimerEvent&) {
+  holder.lightuptimer = tasks_.add(rt.performWithDelay(delay, [this, alive, objref, holderref, move](const pf::TimerEvent&) {
     if (alive.expired() || !objref || !holderref) return;
     idle(*objref, *holderref, kIdleTickMs, move);
-  });
+  }));
 }
 
 void Animate::backforth(pf::DisplayObject& obj, pf::DisplayObject& holder, float amplitude, double delay) {
@@ -620,7 +611,7 @@ void Animate::dolightninglines(int cell, const std::string& kind, pf::TimerList&
 // ---- effects of the earlier level screens ----
 
 void Animate::cannonboom(pf::DisplayObject& piece, BoardConfig& config) {
-  auto effect = std::make_shared<pf::TransitionList>();
+  auto effect = neweffect();
   pf::Ref<pf::DisplayObject> ref(piece);
   const float rest = piece.rotation;
   pf::Tween tilt = tweenof(150);
@@ -647,7 +638,7 @@ void Animate::cannonboom(pf::DisplayObject& piece, BoardConfig& config) {
 
 void Animate::boingout(pf::DisplayObject& piece, BoardConfig& /*config*/) {
   auto hold = raise();
-  auto effect = std::make_shared<pf::TransitionList>();
+  auto effect = neweffect();
   pf::Ref<pf::DisplayObject> ref(piece);
   pf::Tween press = tweenof(450);
   press.yScale = 0.5f;

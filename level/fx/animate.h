@@ -18,7 +18,7 @@
 
 #include "level/play/pieces.h"
 #include "platform/display.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 #include "platform/tween.h"
 
 namespace game {
@@ -123,6 +123,8 @@ class Animate {
   std::shared_ptr<Hold> raise();
   // A completion that does nothing once the module has gone.
   std::function<void()> guarded(std::function<void()> fn) const;
+  // A new effect's group of transitions.
+  Effect neweffect();
   pf::TaskRef tween(const Effect& effect, pf::DisplayObject& obj, pf::Tween tw);
   void clean(pf::DisplayObject* obj);
   // An image at the top of the display at a screen point.
@@ -142,6 +144,9 @@ class Animate {
   int generation_ = 0;
   // Completions and timers check this before touching the module.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
+  // The module's timed work, which ends with it: the idle motions, the scarab's flight, and
+  // every effect's own group, made in this one.
+  pf::TaskGroup tasks_;
 };
 
 }  // namespace game

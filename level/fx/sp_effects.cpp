@@ -109,7 +109,7 @@ void SpEffects::dolightninglines(int cell, const std::string& kind, pf::TimerLis
   fade.onComplete = [this, alive, ref] {
     if (!alive.expired() && ref) game_.gameconfig().groupClean(*ref);
   };
-  rt.transitionTo(beam, fade);
+  tasks_ += rt.transitionTo(beam, fade);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 
 namespace game {
 
@@ -40,6 +40,8 @@ class SpEffects {
   Game& game_;
   // Delayed strikes and fades check this before touching the module.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
+  // The beams' fades, which end with the module.
+  pf::TaskGroup tasks_;
 };
 
 }  // namespace game

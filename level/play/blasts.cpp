@@ -32,7 +32,7 @@ void Level::flashtile(JellyTile& t) {
   fade.onComplete = [ref] {
     if (pf::Image* f = ref.get()) f->alpha = 0.01f;
   };
-  rt().transitionTo(*flash, fade);
+  tasks_ += rt().transitionTo(*flash, fade);
 }
 
 // The lightning group is cleared and made anew a while after a lightning sound (half a second

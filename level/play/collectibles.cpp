@@ -190,7 +190,7 @@ void Level::swayframe(CandyPiece& piece) {
   piece.lightuptimer.cancel();
   pf::Ref<CandyPiece> ref(piece);
   pf::Runtime& runtime = rt();
-  piece.lightuptimer = runtime.performWithDelay(
+  piece.lightuptimer = tasks_.add(runtime.performWithDelay(
       100,
       [ref, &runtime](const pf::TimerEvent& e) {
         CandyPiece* p = ref.get();
@@ -201,7 +201,7 @@ void Level::swayframe(CandyPiece& piece) {
         }
         own->rotation = static_cast<float>(12 * std::sin(runtime.now() / 400));
       },
-      0);
+      0));
 }
 
 // ---- bears and stars ----

@@ -387,7 +387,8 @@ void Level::tallystep(Tally& t) {
     case 1:
       if (!scorerolltimer_.active()) {
         pf::Ref<pf::Text> text = t.scoretext;
-        scorerolltimer_ = rt().performWithDelay(20, [this, text](const pf::TimerEvent&) { rollscore(text.get()); }, 0);
+        scorerolltimer_ =
+            tasks_.add(rt().performWithDelay(20, [this, text](const pf::TimerEvent&) { rollscore(text.get()); }, 0));
       }
       if (s.hasscorecap) bonusrow(t, "REACHED " + Gameconfig::comma_value(cur.scorecap) + " PTS.", kScoreCapBonus);
       break;

@@ -38,32 +38,22 @@ bool levelover(const std::string& status) {
   return status == playstate::encore || status == playstate::gameover || status == playstate::completed;
 }
 
-void pausehazard(pf::Runtime& rt, pf::TaskRef& timer, std::optional<bool>& ispaused) {
-  if (ispaused == false) {
-    rt.pauseTimer(timer);
-    ispaused = true;
-  }
-}
-
-// A repeating hazard timer, paused at once unless it is to run. `tick` answers false once its
-// piece has gone, which ends the timer.
-pf::TaskRef hazardtimer(pf::Runtime& rt, double ms, std::function<bool()> tick, bool running,
-                        std::optional<bool>& ispaused) {
-  pf::TaskRef t = rt.performWithDelay(
+// A repeating hazard timer in the group of the level's pauses that reach it, paused at once
+// unless it is to run. `tick` answers false once its piece has gone, which ends the timer.
+pf::TaskRef hazardtimer(pf::Runtime& rt, pf::TimerList& into, double ms, std::function<bool()> tick, bool running) {
+  pf::TaskRef t = into.add(rt.performWithDelay(
       ms,
       [tick = std::move(tick)](const pf::TimerEvent& e) {
         if (!tick()) e.source.cancel();
       },
-      0);
-  ispaused = !running;
-  if (!running) rt.pauseTimer(t);
+      0));
+  if (!running) t.pause();
   return t;
 }
 
-void droptimer(pf::TaskRef& timer, std::optional<bool>& ispaused) {
+void droptimer(pf::TaskRef& timer) {
   timer.cancel();
   timer.reset();
-  ispaused.reset();
 }
 
 }  // namespace
@@ -134,13 +124,13 @@ void Level::makepest(int n, int strength, int seconds, bool landed) {
 
   piece->pesttimer.cancel();
   piece->pesttimer = hazardtimer(
-      rt(), kPestTickMs,
+      rt(), pesttimers_, kPestTickMs,
       [this, ref, seconds] {
         CandyPiece* p = ref.get();
         if (p) pesttick(*p, seconds);
         return p != nullptr;
       },
-      landed, piece->ispaused);
+      landed);
 }
 
 void Level::placepest() {
@@ -150,7 +140,7 @@ void Level::placepest() {
 
 void Level::pesttick(CandyPiece& p, int seconds) {
   LevelStatus& s = levelstatus_;
-  if (levelover(s.status)) pausehazard(rt(), p.pesttimer, p.ispaused);
+  if (levelover(s.status)) p.pesttimer.pause();
   if (!animationsdone()) return;
   // Kept in whole tenths, so that s seconds run out after exactly 10 s ticks.
   p.bombvalue = std::round((p.bombvalue - 0.1) * 10) / 10;
@@ -187,7 +177,7 @@ void Level::pestdepart(CandyPiece& p) {
   game_.keysound().scrape();
   cancelhint();
   starthint();
-  droptimer(p.pesttimer, p.ispaused);
+  droptimer(p.pesttimer);
   const int from = p.index;
   // The jelly under it goes with the cell.
   if (JellyTile* t = tile(from); t && t->jelly() && t->jelly()->set > 0) {
@@ -265,13 +255,13 @@ void Level::makebomb(int n, bool running) {
   pf::Ref<CandyPiece> ref(piece);
   piece->bombtimer.cancel();
   piece->bombtimer = hazardtimer(
-      rt(), kBombTickMs,
+      rt(), hazardtimers_, kBombTickMs,
       [this, ref] {
         CandyPiece* p = ref.get();
         if (p) bombtick(*p);
         return p != nullptr;
       },
-      running, piece->ispaused);
+      running);
 }
 
 void Level::placebombs() {
@@ -294,7 +284,6 @@ void Level::bombtick(CandyPiece& b) {
     game_.keysound().heartbeat();
     if (over) {
       heartbeatpulse(*over, b.trans);
-      untrackedtimers_ += b.trans;
     }
   }
   if (seconds == 0 && !levelstatus_.swapping) explode(b);
@@ -305,7 +294,7 @@ void Level::explode(CandyPiece& b) {
   const int n = b.index;
   BoardCell* cell = cells_.find(n);
   if (!cell) return;
-  droptimer(b.bombtimer, b.ispaused);
+  droptimer(b.bombtimer);
   b.trans.cancel();
   const std::vector<std::string>& items = boardconfig_.mysteryitems;
   const int count = static_cast<int>(items.size());

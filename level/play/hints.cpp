@@ -17,7 +17,7 @@ void Level::starthint() {
 void Level::armhint() {
   hintdelaytimer_.cancel();
   const int delay = game_.gameconfig().getAppConfig().hintdelay;
-  hintdelaytimer_ = rt().performWithDelay(delay, [this](const pf::TimerEvent&) { hintsearch(); });
+  hintdelaytimer_ = tasks_.add(rt().performWithDelay(delay, [this](const pf::TimerEvent&) { hintsearch(); }));
 }
 
 void Level::cancelhint() {
@@ -65,7 +65,7 @@ void Level::pulsehint() {
     int scale = 100;
   };
   auto pulse = std::make_shared<Pulse>();
-  hintpulsetimer_ = rt().performWithDelay(
+  hintpulsetimer_ = tasks_.add(rt().performWithDelay(
       50,
       [this, pulse](const pf::TimerEvent&) {
         for (int n : hintcells_) {
@@ -81,7 +81,7 @@ void Level::pulsehint() {
           if (p) p->xScale = p->yScale = static_cast<float>(pulse->scale) / 100;
         }
       },
-      0);
+      0));
 }
 
 namespace {

@@ -135,7 +135,7 @@ void Level::heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running) {
   grow.onComplete = [ref] {
     if (pf::DisplayObject* o = ref.get()) o->xScale = o->yScale = 1;
   };
-  running = rt().transitionTo(obj, grow);
+  running = tasks_.add(rt().transitionTo(obj, grow));
 }
 
 }  // namespace game

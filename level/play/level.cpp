@@ -12,20 +12,13 @@ namespace game {
 
 Level::Level(Game& g, LevelVariant variant) : game_(g), variant_(std::move(variant)) {}
 
-// The module goes with the game: nothing it started may call back into it afterwards.
+// The module goes with the game: nothing it started may call back into it afterwards. Its
+// timed work ends with its task group; its pieces stay on the stage, without their touch.
 Level::~Level() {
   if (keylistener_) rt().removeKeyListener(keylistener_);
-  for (pf::TaskRef* t : {&drivertimer_, &clocktimer_, &scorerolltimer_, &hintdelaytimer_, &hintpulsetimer_}) t->cancel();
-  for (pf::TransitionList* l :
-       {&movetransitions_, &paneltransitions_, &oneshottimers_, &lightningtimers_, &untrackedtimers_, &shaketransitions_})
-    l->cancelAll();
-  if (CandyPiece* p = pestpiece_.get()) p->pesttimer.cancel();
+  tasks_.cancelAll();
   for (BoardCell& c : cells_)
-    if (CandyPiece* p = c.candy.get()) {
-      p->bombtimer.cancel();
-      p->lightuptimer.cancel();
-      p->touch = nullptr;
-    }
+    if (CandyPiece* p = c.candy.get()) p->touch = nullptr;
 }
 
 pf::Runtime& Level::rt() { return game_.runtime(); }
@@ -106,45 +99,34 @@ void AnimationHold::release() {
 
 void Level::cancelmovetimers() {
   canceltransitions(movetransitions_);
-  movetransitions_ = pf::TransitionList{};
   cancelhint();
   oneshottimers_.cancelAll();
-  oneshottimers_ = pf::TimerList{};
 }
 
 namespace {
 
-// The pause mark of one hazard timer: resume only what the level paused, pause only what runs.
-void togglehazard(pf::Runtime& rt, pf::TaskRef& timer, std::optional<bool>& ispaused, bool resume) {
-  if (!timer.active() || !ispaused.has_value()) return;
-  if (resume && *ispaused) {
-    rt.resumeTimer(timer);
-    ispaused = false;
-  } else if (!resume && !*ispaused) {
-    rt.pauseTimer(timer);
-    ispaused = true;
-  }
+// A pause holds only what runs and a resume lets go only what is held, so the marks are
+// flags, not counts; a hazard timer goes on with exactly the time it had left.
+void pauseorresume(pf::TimerList& timers, bool resume) {
+  if (resume)
+    timers.resume();
+  else
+    timers.pause();
 }
 
 }  // namespace
 
-void Level::togglepesttimer(bool resume) {
-  if (CandyPiece* p = pestpiece_.get()) togglehazard(rt(), p->pesttimer, p->ispaused, resume);
-}
+void Level::togglepesttimer(bool resume) { pauseorresume(pesttimers_, resume); }
 
-void Level::togglehazardtimers(bool resume) {
-  togglepesttimer(resume);
-  for (BoardCell& c : cells_)
-    if (CandyPiece* p = c.candy.get()) togglehazard(rt(), p->bombtimer, p->ispaused, resume);
-}
+void Level::togglehazardtimers(bool resume) { pauseorresume(hazardtimers_, resume); }
 
 void Level::pausetime() {
-  if (levelstatus_.hastimer && clocktimer_.active()) rt().pauseTimer(clocktimer_);
+  if (levelstatus_.hastimer) clocktimer_.pause();
   togglehazardtimers(false);
 }
 
 void Level::resumetime() {
-  if (levelstatus_.hastimer && clocktimer_.active()) rt().resumeTimer(clocktimer_);
+  if (levelstatus_.hastimer) clocktimer_.resume();
   // A reshuffle holds the hazards until it has ended.
   if (levelstatus_.status != playstate::reshuffling) togglehazardtimers(true);
 }
@@ -277,10 +259,6 @@ void Level::free() {
     clean(pest);
   }
   pestpiece_.reset();
-  // 17.
-  paneltransitions_ = pf::TransitionList{};
-  movetransitions_ = pf::TransitionList{};
-  lightningtimers_ = pf::TimerList{};
   // 18.
   stopleveltimers();
   cancelhint();

@@ -24,7 +24,7 @@
 #include "level/rules/play_rules.h"
 #include "platform/display.h"
 #include "platform/runtime.h"
-#include "platform/task.h"
+#include "platform/task_group.h"
 #include "platform/tween.h"
 
 namespace game {
@@ -389,6 +389,9 @@ class Level {
   pf::TransitionList& paneltransitions() { return paneltransitions_; }
   pf::TimerList& oneshottimers() { return oneshottimers_; }
   pf::TimerList& lightningtimers() { return lightningtimers_; }
+  // Where a hazard's timer goes so that the level's pauses reach it (a pest's: pesttimers).
+  pf::TimerList& hazardtimers() { return hazardtimers_; }
+  pf::TimerList& pesttimers() { return pesttimers_; }
   std::map<int, std::string>& matchcodes() { return matchcodes_; }
   std::vector<int>& hintcells() { return hintcells_; }
   pf::TaskRef& drivertimer() { return drivertimer_; }
@@ -438,12 +441,20 @@ class Level {
   CellList cells_;
   ColourTable colourtable_;
 
-  pf::TransitionList movetransitions_;
-  pf::TransitionList paneltransitions_;
-  pf::TimerList oneshottimers_;
-  pf::TimerList lightningtimers_;
-  // Timers no screen owns (the lightning group's clean-ups); cancelled only when the module goes.
-  pf::TimerList untrackedtimers_;
+  // All the timed work the level starts belongs to this group or to one made inside it, so
+  // none of it outlives the module: the driver, the clock, the score roll, the hint and the
+  // warning beats are held here by name as well.
+  pf::TaskGroup tasks_;
+  pf::TransitionList movetransitions_{tasks_};
+  pf::TransitionList paneltransitions_{tasks_};
+  pf::TimerList oneshottimers_{tasks_};
+  pf::TimerList lightningtimers_{tasks_};
+  // Timers no screen owns (the lightning group's clean-ups); they end only when the module goes.
+  pf::TimerList untrackedtimers_{tasks_};
+  // The hazards' timers, which play holds and lets go: the dynamites', and within them the
+  // pest's, which a swap holds alone.
+  pf::TimerList hazardtimers_{tasks_};
+  pf::TimerList pesttimers_{hazardtimers_};
   std::map<int, std::string> matchcodes_;
   std::vector<int> hintcells_;
 
@@ -525,7 +536,7 @@ class Level {
   void bombtick(CandyPiece& bomb);
   void explode(CandyPiece& bomb);
   // The board's shakes, apart from the move's transitions.
-  pf::TransitionList shaketransitions_;
+  pf::TransitionList shaketransitions_{tasks_};
   // A fall to y and its settle, counted; `landed` runs when it has settled.
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
   pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);

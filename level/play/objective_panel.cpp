@@ -9,6 +9,7 @@
 #include "app/promotions.h"
 #include "level/play/level.h"
 #include "level/rules/objective_rules.h"
+#include "platform/sequence.h"
 
 namespace game {
 
@@ -186,13 +187,13 @@ void Level::startplay() {
 
   // The score roll.
   scorerolltimer_.cancel();
-  scorerolltimer_ = rt().performWithDelay(20, [this](const pf::TimerEvent&) { rollscore(); }, 0);
+  scorerolltimer_ = tasks_.add(rt().performWithDelay(20, [this](const pf::TimerEvent&) { rollscore(); }, 0));
 
   // The board comes down with a small bounce; then the HUD fades in; then the clock.
   pf::Group* container = g.boardcontainer.get();
   pf::Group* hud = g.hudroot.get();
   if (container && hud) {
-    pf::Ref<pf::Group> boardref(container), hudref(hud);
+    pf::Ref<pf::Group> hudref(hud);
     const float rest = container->origy;
     auto fadein = [this, hudref] {
       pf::Group* h = hudref.get();
@@ -202,27 +203,21 @@ void Level::startplay() {
       fade.alpha = 1;
       fade.onComplete = [this] {
         paneltransitions_.cancelAll();
-        paneltransitions_ = pf::TransitionList{};
         if (!levelstatus_.hastimer) return;
         clocktimer_.cancel();
-        clocktimer_ = rt().performWithDelay(1000, [this](const pf::TimerEvent&) { startclock(); }, 0);
+        clocktimer_ = tasks_.add(rt().performWithDelay(1000, [this](const pf::TimerEvent&) { startclock(); }, 0));
         // The options panel may be open already: the clock then waits for its close.
         if (levelstatus_.status != playstate::playing) rt().pauseTimer(clocktimer_);
       };
       paneltransitions_ += rt().transitionTo(*h, fade);
     };
-    auto step = [this, boardref](float y, double ms, std::function<void()> next) {
-      pf::Group* b = boardref.get();
-      if (!b) return;
+    auto drop = [](float y, double ms) {
       pf::Tween t;
       t.time = ms;
       t.y = y;
-      t.onComplete = std::move(next);
-      paneltransitions_ += rt().transitionTo(*b, t);
+      return t;
     };
-    step(rest, 200, [step, rest, fadein] {
-      step(rest - 50, 100, [step, rest, fadein] { step(rest, 100, fadein); });
-    });
+    pf::sequence(rt(), paneltransitions_, *container, {drop(rest, 200), drop(rest - 50, 100), drop(rest, 100)}, fadein);
   }
 
   // These run at once, while the board is still falling.

@@ -110,7 +110,7 @@ void Level::countmove() {
       b->trans.reset();
     }
   };
-  box->trans = rt().transitionTo(*box, grow);
+  box->trans = tasks_.add(rt().transitionTo(*box, grow));
   game_.keysound().timebeat();
 }
 

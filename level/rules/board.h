@@ -86,10 +86,17 @@ struct PieceRecord : PieceKind {
   bool procdel = false;      // being removed
   std::string theitem;       // what a mystery box opens into
   double bombvalue = 0;      // seconds left on a dynamite or the pest
-  std::optional<bool> ispaused;  // the level holds the hazard timer paused (unset: no hazard)
   float origx = 0;           // rest position (origy is the display object's)
   pf::TaskRef pesttimer;     // the pest's countdown
   pf::TaskRef bombtimer;     // a dynamite's countdown
+
+  // Whether the piece's hazard timer (its pest's or its dynamite's) is held paused; unset
+  // while the piece has no hazard timer running.
+  std::optional<bool> ispaused() const {
+    for (const pf::TaskRef* t : {&pesttimer, &bombtimer})
+      if (t->active()) return t->paused();
+    return std::nullopt;
+  }
 };
 
 // A cell's weak handle on its piece: empty once the piece is removed, like every handle on a

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/random.h"
+#include "platform/sequence.h"
 
 namespace game {
 
@@ -18,29 +19,10 @@ pf::Tween tweento(double ms) {
 
 int Effects::jitter(pf::Random& r) { return r.random(10) - r.random(10); }
 
-namespace {
-
-struct Chain {
-  std::vector<std::function<pf::Tween(pf::DisplayObject&)>> steps;
-  pf::Ref<pf::DisplayObject> obj;
-  pf::TransitionList* list;
-  pf::Runtime* rt;
-};
-
-void runstep(const std::shared_ptr<Chain>& c, std::size_t i) {
-  pf::DisplayObject* o = c->obj.get();
-  if (!o || i >= c->steps.size()) return;
-  pf::Tween t = c->steps[i](*o);
-  t.onComplete = [c, i] { runstep(c, i + 1); };
-  *c->list += c->rt->transitionTo(*o, std::move(t));
-}
-
-}  // namespace
-
-// The list outlives what it holds: its owner cancels the transitions before it goes, and a
-// cancelled step never starts the next.
+// The list outlives what it holds: it ends the transitions when it goes, and a cancelled step
+// never starts the next.
 void Effects::chain(pf::TransitionList& list, pf::DisplayObject& obj, std::vector<Step> steps) {
-  runstep(std::make_shared<Chain>(Chain{std::move(steps), pf::Ref<pf::DisplayObject>(obj), &list, &rt_}), 0);
+  pf::sequence(rt_, list, obj, std::move(steps));
 }
 
 std::vector<Effects::Step> Effects::wobble(const std::vector<std::pair<double, float>>& scales, float x, float y,

@@ -518,10 +518,10 @@ TEST(EarlierScreens, TheEndPanelsLeaveTheDynamiteTickingOnTheEarlierScreens) {
     const int n = w.at(5, 5);
     l.makebomb(n, true);
     ASSERT_TRUE(w.piece(n).bombtimer.active());
-    ASSERT_EQ(w.piece(n).ispaused, false);
+    ASSERT_EQ(w.piece(n).ispaused(), false);
     l.showgameover("YOU RAN OUT OF SWAPS.");
     EXPECT_EQ(w.status().status, "gameover");
-    EXPECT_EQ(w.piece(n).ispaused, !isearlier(name));
+    EXPECT_EQ(w.piece(n).ispaused(), !isearlier(name));
   }
 }
 

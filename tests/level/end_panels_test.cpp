@@ -424,10 +424,9 @@ TEST(GameOver, TheTimedHazardsStopWithIt) {
   Ended w;
   int ticks = 0;
   game::CandyPiece& bomb = w.piece(w.at(5, 5));
-  bomb.bombtimer = w.rt->performWithDelay(1000, [&](const pf::TimerEvent&) { ++ticks; }, 0);
-  bomb.ispaused = false;
+  bomb.bombtimer = w.level().hazardtimers().add(w.rt->performWithDelay(1000, [&](const pf::TimerEvent&) { ++ticks; }, 0));
   w.level().showgameover("YOU RAN OUT OF TIME.");
-  EXPECT_EQ(bomb.ispaused, true);
+  EXPECT_EQ(bomb.ispaused(), true);
   w.run(3000);
   EXPECT_EQ(ticks, 0);
 }

@@ -10,11 +10,11 @@ struct HazardTimer {
   int ticks = 0;
   game::CandyPiece* piece = nullptr;
   HazardTimer(PlayWorld& w, int cell) : piece(w.cell(cell).candy.get()) {
-    piece->bombtimer = w.rt->performWithDelay(1000, [this](const pf::TimerEvent&) { ++ticks; }, 0);
-    piece->ispaused = false;
+    piece->bombtimer =
+        w.level().hazardtimers().add(w.rt->performWithDelay(1000, [this](const pf::TimerEvent&) { ++ticks; }, 0));
   }
-  // Paused by the level: its mark set and the timer itself still.
-  bool paused() const { return piece->ispaused == true && piece->bombtimer.lock()->paused; }
+  // Paused by the level: marked so and the timer itself still.
+  bool paused() const { return piece->ispaused() == true && piece->bombtimer.lock()->paused; }
 };
 
 }  // namespace leveltest

@@ -100,7 +100,7 @@ TEST(Pest, MadeOnItsPieceWithItsOverlayAndItsTimerPaused) {
   EXPECT_EQ(p.special, "");
   EXPECT_DOUBLE_EQ(p.bombvalue, 15);
   EXPECT_TRUE(p.pesttimer.active());
-  EXPECT_EQ(p.ispaused, true);
+  EXPECT_EQ(p.ispaused(), true);
   EXPECT_FLOAT_EQ(p.mainimage()->xScale, 0.8f);
   auto* over = dynamic_cast<pf::Group*>(p.child(2));
   ASSERT_NE(over, nullptr);
@@ -120,7 +120,7 @@ TEST(Pest, CountsOnlyWhileTheBoardIsIdleAndNotWhilePaused) {
   w.run(2000);
   EXPECT_DOUBLE_EQ(p.bombvalue, 20);  // paused from set-up until play starts
   w.level().togglehazardtimers(true);
-  EXPECT_EQ(p.ispaused, false);
+  EXPECT_EQ(p.ispaused(), false);
   w.run(1050);
   EXPECT_DOUBLE_EQ(p.bombvalue, 19);  // ten ticks of a tenth
   w.level().updateanimation(1);
@@ -129,7 +129,7 @@ TEST(Pest, CountsOnlyWhileTheBoardIsIdleAndNotWhilePaused) {
   w.level().updateanimation(-1);
   w.level().pausetime();
   w.level().pausetime();
-  EXPECT_EQ(p.ispaused, true);
+  EXPECT_EQ(p.ispaused(), true);
   w.run(1000);
   EXPECT_DOUBLE_EQ(p.bombvalue, 19);
   w.level().resumetime();  // once is enough: the mark is a flag, not a count
@@ -164,7 +164,7 @@ TEST(Pest, AfterItsSecondsItJumpsLeavingAHoleWithItsJellyCleared) {
   game::CandyPiece* pest = w.pest();
   ASSERT_EQ(pest, &w.piece(landed));
   EXPECT_EQ(pest->ispest, 2);
-  EXPECT_EQ(pest->ispaused, false);
+  EXPECT_EQ(pest->ispaused(), false);
   EXPECT_LT(pest->bombvalue, 20);  // counting again at once
   EXPECT_GT(pest->bombvalue, 19);
   EXPECT_EQ(w.plays("pestland"), 1);
@@ -281,7 +281,7 @@ TEST(Pest, PausesItselfOnceTheLevelIsOver) {
     w.level().togglehazardtimers(true);
     w.status().status = state;
     w.run(150);
-    EXPECT_EQ(w.pest()->ispaused, true);
+    EXPECT_EQ(w.pest()->ispaused(), true);
     const double left = w.pest()->bombvalue;
     w.run(1000);
     EXPECT_DOUBLE_EQ(w.pest()->bombvalue, left);
@@ -312,7 +312,7 @@ TEST(Dynamite, PlacedPausedWithAFuseByModeAndNoneInTheEasyModes) {
     const auto placed = bombs(w.level());
     ASSERT_EQ(placed.size(), k.count);
     for (game::CandyPiece* p : placed) {
-      EXPECT_EQ(p->ispaused, true);
+      EXPECT_EQ(p->ispaused(), true);
       EXPECT_GE(p->bombvalue, k.least);
       EXPECT_LE(p->bombvalue, k.most);
       auto* over = dynamic_cast<pf::Group*>(p->child(2));
@@ -346,7 +346,7 @@ TEST(Dynamite, CountsOnlyWhileIdleAndNotWhilePaused) {
   EXPECT_DOUBLE_EQ(b.bombvalue, fuse - 2);
   w.level().updateanimation(-1);
   w.level().pausetime();
-  EXPECT_EQ(b.ispaused, true);
+  EXPECT_EQ(b.ispaused(), true);
   w.run(2000);
   EXPECT_DOUBLE_EQ(b.bombvalue, fuse - 2);
   w.level().resumetime();
@@ -354,7 +354,7 @@ TEST(Dynamite, CountsOnlyWhileIdleAndNotWhilePaused) {
   EXPECT_DOUBLE_EQ(b.bombvalue, fuse - 3);
   // One made by a mystery box runs at once.
   w.level().makebomb(70, true);
-  EXPECT_EQ(w.piece(70).ispaused, false);
+  EXPECT_EQ(w.piece(70).ispaused(), false);
   const double other = w.piece(70).bombvalue;
   w.run(1050);
   EXPECT_DOUBLE_EQ(w.piece(70).bombvalue, other - 1);

@@ -4,7 +4,7 @@
 
 #include "app/gameconfig.h"
 #include "level/play/level_json.h"
-#include "world.h"
+#include "play_world.h"
 
 namespace {
 
@@ -136,14 +136,12 @@ TEST(LevelState, PauseMarksAreFlagsNotCounts) {
   game::CandyPiece& bomb = w.piece(40);
   game::CandyPiece& pest = w.piece(50);
   int bombticks = 0, pestticks = 0;
-  bomb.bombtimer = w.rt->performWithDelay(1000, [&](const pf::TimerEvent&) { ++bombticks; }, 0);
+  bomb.bombtimer = l.hazardtimers().add(w.rt->performWithDelay(1000, [&](const pf::TimerEvent&) { ++bombticks; }, 0));
   w.rt->pauseTimer(bomb.bombtimer);
-  bomb.ispaused = true;
-  pest.pesttimer = w.rt->performWithDelay(100, [&](const pf::TimerEvent&) { ++pestticks; }, 0);
+  pest.pesttimer = l.pesttimers().add(w.rt->performWithDelay(100, [&](const pf::TimerEvent&) { ++pestticks; }, 0));
   w.rt->pauseTimer(pest.pesttimer);
-  pest.ispaused = true;
   l.pestpiece() = pf::Ref<game::CandyPiece>(pest);
-  // A piece whose mark is unset is left alone.
+  // A timer that the level does not hold as a hazard's is left alone.
   game::CandyPiece& other = w.piece(60);
   int otherticks = 0;
   other.bombtimer = w.rt->performWithDelay(1000, [&](const pf::TimerEvent&) { ++otherticks; }, 0);
@@ -151,14 +149,14 @@ TEST(LevelState, PauseMarksAreFlagsNotCounts) {
   w.run(2000);
   EXPECT_EQ(bombticks + pestticks, 0);
   l.resumetime();
-  EXPECT_EQ(bomb.ispaused, false);
-  EXPECT_EQ(pest.ispaused, false);
+  EXPECT_EQ(bomb.ispaused(), false);
+  EXPECT_EQ(pest.ispaused(), false);
   w.run(1010);
   EXPECT_EQ(bombticks, 1);
   EXPECT_GE(pestticks, 9);
   l.pausetime();
   l.pausetime();
-  EXPECT_EQ(bomb.ispaused, true);
+  EXPECT_EQ(bomb.ispaused(), true);
   const int frozen = pestticks;
   w.run(2000);
   EXPECT_EQ(bombticks, 1);
@@ -167,7 +165,7 @@ TEST(LevelState, PauseMarksAreFlagsNotCounts) {
   w.run(1000);
   EXPECT_EQ(bombticks, 2);
   EXPECT_GT(pestticks, frozen);
-  EXPECT_FALSE(other.ispaused.has_value());
+  EXPECT_EQ(other.ispaused(), false);
   EXPECT_GE(otherticks, 5);
 }
 
@@ -321,6 +319,42 @@ TEST(LevelTeardown, TheGameGoesWithoutLeavingCallbacksBehind) {
   rt.injectKey("back", "up");
   rt.advance(1000);  // no driver tick, no key listener into the gone module
   EXPECT_TRUE(rt.exitRequested());
+}
+
+// Every piece of timed work of a level in full play ends with the game: the driver, the clock
+// and its warning beats, the Moves Left beat, the board's falls and removals, the orbs' idle
+// turns, the lightning and the bursts. None of it is left to run on into modules that have gone.
+TEST(LevelTeardown, AGameThatGoesMidCascadeLeavesNoTaskRunning) {
+  World w(11);
+  auto live = [&] { return w.rt->runningTimers() + w.rt->runningTransitions() + w.rt->runningFrameTasks(); };
+  w.game.reset();
+  const std::size_t bare = live();
+  w.game = std::make_unique<game::Game>(*w.rt);
+  w.start("5", 43);  // orbs and an orb key, a clock and a swap limit
+  // Nearly out of time and swaps: the clock beats every second, and the swap beats too.
+  w.level().currentlevel().expires = 9;
+  w.level().currentlevel().movesleft = 4;
+  w.play();
+  const auto moves = leveltest::possiblemoves(w.level());
+  ASSERT_FALSE(moves.empty());
+  const auto [from, to] = moves.front();
+  game::CandyPiece* a = w.cell(from).candy.get();
+  game::CandyPiece* b = w.cell(to).candy.get();
+  ASSERT_TRUE(a && b);
+  w.level().swapit(*a, *b, true);
+  // On into the cascade, to a moment when the clock's warning beat runs as well.
+  pf::Group* clock = w.level().timeleftbox();
+  const double end = w.rt->now() + 5000;
+  while (!(w.status().cascading && clock->xScale > 1.01f) && w.rt->now() < end) w.rt->step();
+  ASSERT_TRUE(w.status().cascading);
+  ASSERT_GT(clock->xScale, 1.01f);
+  EXPECT_GT(live(), bare);
+
+  w.game.reset();
+  EXPECT_EQ(w.rt->runningTimers(), 0u);
+  EXPECT_EQ(w.rt->runningTransitions(), 0u);
+  EXPECT_EQ(live(), bare);
+  w.run(3000);  // and nothing calls back into the gone game
 }
 
 }  // namespace

@@ -99,9 +99,8 @@ TEST(PlayStart, TheCloseSendsThePanelAwayDropsTheBoardFadesTheHudThenStartsTheCl
   // A dynamite's timer, made paused as the set-up makes it.
   game::CandyPiece& bomb = w.piece(50);
   int fuse = 0;
-  bomb.bombtimer = w.rt->performWithDelay(100, [&fuse](const pf::TimerEvent&) { ++fuse; }, 0);
+  bomb.bombtimer = l.hazardtimers().add(w.rt->performWithDelay(100, [&fuse](const pf::TimerEvent&) { ++fuse; }, 0));
   w.rt->pauseTimer(bomb.bombtimer);
-  bomb.ispaused = true;
   w.run(600);
   pf::Group* panel = l.objectivepanelgroup();
   pf::DisplayObject* close = w.closebutton();
@@ -135,7 +134,7 @@ TEST(PlayStart, TheCloseSendsThePanelAwayDropsTheBoardFadesTheHudThenStartsTheCl
     if (fuseatlanding < 0 && ys.back() >= 279.5f) fuseatlanding = fuse;
   }
   EXPECT_GT(fuseatlanding, 0);
-  EXPECT_FALSE(*bomb.ispaused);
+  EXPECT_FALSE(*bomb.ispaused());
   const auto first = std::find_if(ys.begin(), ys.end(), [](float y) { return y >= 279.5f; });
   ASSERT_NE(first, ys.end());
   EXPECT_LT(ys.front(), 0);

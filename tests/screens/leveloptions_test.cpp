@@ -34,11 +34,11 @@ struct Paused : screentest::Menus {
     s.hastimer = true;
     level().clocktimer() = rt->performWithDelay(1000, [this](const pf::TimerEvent&) { ++clockticks; }, 0);
     bomb = level().cells().at(40).candy.get();
-    bomb->bombtimer = rt->performWithDelay(1000, [this](const pf::TimerEvent&) { ++bombticks; }, 0);
-    bomb->ispaused = false;
+    bomb->bombtimer =
+        level().hazardtimers().add(rt->performWithDelay(1000, [this](const pf::TimerEvent&) { ++bombticks; }, 0));
     pest = level().cells().at(50).candy.get();
-    pest->pesttimer = rt->performWithDelay(100, [this](const pf::TimerEvent&) { ++pestticks; }, 0);
-    pest->ispaused = false;
+    pest->pesttimer =
+        level().pesttimers().add(rt->performWithDelay(100, [this](const pf::TimerEvent&) { ++pestticks; }, 0));
     level().pestpiece() = pf::Ref<game::CandyPiece>(*pest);
     auto& dim = level().hudroot()->add<pf::Rect>(320, 480);
     dim.alpha = 0.6f;
@@ -68,8 +68,8 @@ TEST(Leveloptions, BackKeyOpensThePanelOverTheLevelAndHoldsItsClockAndHazards) {
   ASSERT_TRUE(w.options().isopen());
   EXPECT_EQ(w.status().status, "options");
   EXPECT_FLOAT_EQ(w.level().settingsgroup()->alpha, 0.5f);
-  EXPECT_EQ(w.bomb->ispaused, true);
-  EXPECT_EQ(w.pest->ispaused, true);
+  EXPECT_EQ(w.bomb->ispaused(), true);
+  EXPECT_EQ(w.pest->ispaused(), true);
   pf::Group* root = w.options().root();
   EXPECT_EQ(w.stageIndex(root), w.rt->stage().numChildren());  // above the whole level
   // The backdrop fades in while the panel drops in from above.
@@ -134,8 +134,8 @@ TEST(Leveloptions, UnderThePanelPlayRunsOnAndARefillFreesTheHazardsButNotTheCloc
   s.gotmatch = s.cancascade = true;  // a match pass under way has marked its cells
   w.run(210);
   EXPECT_FALSE(s.gotmatch);  // the driver started the refill
-  EXPECT_EQ(w.bomb->ispaused, false);
-  EXPECT_EQ(w.pest->ispaused, false);
+  EXPECT_EQ(w.bomb->ispaused(), false);
+  EXPECT_EQ(w.pest->ispaused(), false);
   w.run(1100);
   EXPECT_GE(w.bombticks, 1);
   EXPECT_EQ(w.clockticks, 0);
@@ -172,7 +172,7 @@ TEST(Leveloptions, ClosingGivesPlayBackOnlyToALevelStillInPlay) {
     EXPECT_FLOAT_EQ(w.level().settingsgroup()->alpha, 1);
     // A reshuffle holds the hazards until its own end, which plays on.
     const bool hazards = c.resumes && std::string(c.under) != "reshuffling";
-    EXPECT_EQ(w.bomb->ispaused, !hazards);
+    EXPECT_EQ(w.bomb->ispaused(), !hazards);
     w.run(1100);
     EXPECT_EQ(w.clockticks, c.resumes ? 1 : 0);
     EXPECT_EQ(w.bombticks, hazards ? 1 : 0);

@@ -48,7 +48,7 @@ int stepof(game::Way w, int rows) {
 
 bool isdynamite(const BoardCell& c) {
   const game::CandyPiece* p = c.candy.get();
-  return p && p->ispaused.has_value() && p->ispest == 0;
+  return p && p->bombtimer.active();
 }
 
 class Judge {
