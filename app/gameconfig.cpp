@@ -20,32 +20,33 @@
 namespace game {
 
 using pf::OrderedJson;
+using storedshape::kLevelsPerMode;
+using storedshape::kModes;
+using storedshape::levelEntryOk;
+using storedshape::levelsShapeOk;
+using storedshape::settingsShapeOk;
 
 namespace {
-
-const char* const kToggleKeys[] = {"soundstate", "musicstate", "bannerstate", "hintstate"};
-constexpr int kModes = 5;
-constexpr int kLevelsPerMode = 60;
-
 std::string modeKey(int m) { return std::to_string(m); }
+}  // namespace
 
 // ---------------------------------------------------------------- stored files: shapes
 
-bool settingsShapeOk(const OrderedJson& v) {
+bool storedshape::settingsShapeOk(const OrderedJson& v) {
   if (!v.is_object()) return false;
-  for (const char* k : kToggleKeys)
+  for (const char* k : storedshape::kToggleKeys)
     if (!v.contains(k) || !v[k].is_string()) return false;
   return true;
 }
 
-bool levelEntryOk(const OrderedJson& e) {
+bool storedshape::levelEntryOk(const OrderedJson& e) {
   return e.is_object() && e.contains("unlocked") && e["unlocked"].is_string() && e.contains("score") &&
          e["score"].is_number();
 }
 
 // Every mode and level entry that is there has the form the game reads; missing ones are fine
 // (they read as locked with score 0), and keys the game does not know are left alone.
-bool levelsShapeOk(const OrderedJson& v) {
+bool storedshape::levelsShapeOk(const OrderedJson& v) {
   if (!v.is_object()) return false;
   for (int m = 1; m <= kModes; ++m) {
     auto it = v.find(modeKey(m));
@@ -59,10 +60,13 @@ bool levelsShapeOk(const OrderedJson& v) {
   return true;
 }
 
+namespace {
+
+
 // What the templates hold, for when even the template cannot be read.
 OrderedJson defaultSettings() {
   OrderedJson v = OrderedJson::object();
-  for (const char* k : kToggleKeys) v[k] = toggle::on;
+  for (const char* k : storedshape::kToggleKeys) v[k] = toggle::on;
   return v;
 }
 

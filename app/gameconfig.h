@@ -201,6 +201,17 @@ struct CompletionResult {
   std::string hiscore = flag::F;
 };
 
+// The forms of the stored files as the store reads them: an entry or file of another form is
+// set aside and rebuilt. The fuzz programs check what the store leaves behind by the same forms.
+namespace storedshape {
+inline constexpr const char* kToggleKeys[] = {"soundstate", "musicstate", "bannerstate", "hintstate"};
+inline constexpr int kModes = 5;
+inline constexpr int kLevelsPerMode = 60;
+bool settingsShapeOk(const pf::OrderedJson& v);
+bool levelEntryOk(const pf::OrderedJson& e);
+bool levelsShapeOk(const pf::OrderedJson& v);
+}  // namespace storedshape
+
 class Gameconfig {
  public:
   explicit Gameconfig(Game& g);

@@ -23,7 +23,7 @@ using pf::OrderedJson;
 
 namespace {
 
-const char* const kToggles[] = {"soundstate", "musicstate", "bannerstate", "hintstate"};
+using game::storedshape::kToggleKeys;
 
 // The progress template of the bench: level 1 of each mode open. The game's own template (every
 // level of every mode) is rebuilt after each damaged input, and at that size the rebuild, not
@@ -91,33 +91,8 @@ Bench& bench() {
   return b;
 }
 
-bool settingsShape(const OrderedJson& v) {
-  if (!v.is_object()) return false;
-  for (const char* k : kToggles)
-    if (!v.contains(k) || !v[k].is_string()) return false;
-  return true;
-}
-
-bool levelEntryShape(const OrderedJson& e) {
-  return e.is_object() && e.contains("unlocked") && e["unlocked"].is_string() && e.contains("score") &&
-         e["score"].is_number();
-}
-
-// The form the game reads "levels.json" in: mode and level entries that are there are objects
-// of the right fields; anything else in the file is kept as it is.
-bool levelsShape(const OrderedJson& v) {
-  if (!v.is_object()) return false;
-  for (int m = 1; m <= 5; ++m) {
-    auto mode = v.find(std::to_string(m));
-    if (mode == v.end()) continue;
-    if (!mode->is_object()) return false;
-    for (int n = 1; n <= 60; ++n) {
-      auto e = mode->find(std::to_string(n));
-      if (e != mode->end() && !levelEntryShape(*e)) return false;
-    }
-  }
-  return true;
-}
+using game::storedshape::levelsShapeOk;
+using game::storedshape::settingsShapeOk;
 
 // A small number from the input's bytes, so that each input completes its own level.
 std::uint32_t hash(const std::uint8_t* data, std::size_t size) {
@@ -133,19 +108,19 @@ void quietStore() { std::cout.rdbuf(nullptr); }
 std::string settingsFile(const std::uint8_t* data, std::size_t size) {
   Bench& b = bench();
   const char* name = game::Gameconfig::kSettingsFile;
-  const auto [given, sound] = b.put(name, data, size, settingsShape);
+  const auto [given, sound] = b.put(name, data, size, settingsShapeOk);
 
   const game::UserSettings s = b.store().openSettings();
-  if (!settingsShape(s.stored)) return "the settings opened lack a toggle";
+  if (!settingsShapeOk(s.stored)) return "the settings opened lack a toggle";
   const std::string opened[] = {s.soundstate, s.musicstate, s.bannerstate, s.hintstate};
   for (int i = 0; i < 4; ++i)
-    if (s.stored[kToggles[i]].get<std::string>() != opened[i]) return std::string("the record's ") + kToggles[i] + " differs from the file's";
+    if (s.stored[kToggleKeys[i]].get<std::string>() != opened[i]) return std::string("the record's ") + kToggleKeys[i] + " differs from the file's";
   if (sound) {
     if (b.setAside(name)) return "a sound settings file was set aside";
     if (s.stored != *given) return "a sound settings file was not taken as it is";
   }
   const std::optional<OrderedJson> kept = b.onDisk(name);
-  if (!kept || !settingsShape(*kept)) return "no sound settings file is left after the open";
+  if (!kept || !settingsShapeOk(*kept)) return "no sound settings file is left after the open";
 
   // A save writes every key back; the next open reads the same.
   b.store().getAppConfig().soundstate = s.soundstate == game::toggle::on ? game::toggle::off : game::toggle::on;
@@ -161,10 +136,10 @@ std::string settingsFile(const std::uint8_t* data, std::size_t size) {
 std::string levelsFile(const std::uint8_t* data, std::size_t size) {
   Bench& b = bench();
   const char* name = game::Gameconfig::kLevelsFile;
-  const auto [given, sound] = b.put(name, data, size, levelsShape);
+  const auto [given, sound] = b.put(name, data, size, levelsShapeOk);
 
   const game::LevelMenuStats before = b.store().getGamelevels();
-  if (!levelsShape(before.stored)) return "the progress opened is not of the form the game reads";
+  if (!levelsShapeOk(before.stored)) return "the progress opened is not of the form the game reads";
   if (sound) {
     if (b.setAside(name)) return "a sound progress file was set aside";
     if (before.stored != *given) return "a sound progress file was not taken as it is";
@@ -177,7 +152,7 @@ std::string levelsFile(const std::uint8_t* data, std::size_t size) {
   b.store().UpdateLevelCompletion(mode, n, score);
 
   const std::optional<OrderedJson> disk = b.onDisk(name);
-  if (!disk || !levelsShape(*disk)) return "the progress file is not sound after a completion";
+  if (!disk || !levelsShapeOk(*disk)) return "the progress file is not sound after a completion";
   const game::LevelMenuStats after{*disk};
   // Every level entry there was (a missing one reads as locked with score 0, nothing to lose).
   for (const auto& [m, levels] : before.stored.items()) {

@@ -746,7 +746,7 @@ void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const
 }
 
 Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wrapPx, int boxPx) {
-  TextKeyView view{t.font, pixelSize, wrapPx, static_cast<int>(t.align), boxPx, t.text};
+  const TextKeys::View view{t.font, {pixelSize, wrapPx, static_cast<int>(t.align), boxPx}, t.text};
   auto it = texts_.find(view);
   if (it != texts_.end()) return it->second;
   TextTexture out;
@@ -764,7 +764,7 @@ Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wr
       SDL_FreeSurface(s);
     }
   }
-  texts_.emplace(TextKey{t.font, pixelSize, wrapPx, static_cast<int>(t.align), boxPx, t.text}, out);
+  texts_.emplace(TextKeys::Key{t.font, view.numbers, t.text}, out);
   return out;
 }
 

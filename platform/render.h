@@ -35,6 +35,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/text_key.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -139,28 +140,8 @@ class Renderer {
     int h = 0;                    // its height (its width is the page size)
     int x = 0, y = 0, shelf = 0;  // the packing cursor and the current shelf's height
   };
-  struct TextKey {
-    std::string font;
-    int px, wrap, align, box;
-    std::string text;
-  };
-  struct TextKeyView {
-    std::string_view font;
-    int px, wrap, align, box;
-    std::string_view text;
-  };
-  struct TextLess {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return order(a) < order(b);
-    }
-    // Owned and viewed keys compare alike: as views.
-    template <class K>
-    static std::tuple<int, int, int, int, std::string_view, std::string_view> order(const K& k) {
-      return {k.px, k.wrap, k.align, k.box, k.font, k.text};
-    }
-  };
+  // A drawn text: its pixel size, wrap width, alignment and box height.
+  using TextKeys = TextCacheKey<int, int, int, int>;
 
   // A group's cached texture and what it was made from.
   struct Cache {
@@ -219,7 +200,7 @@ class Renderer {
   std::vector<Texture*> own_;  // images too large for a page
   Slice white_;                    // texture coordinates of a white patch (no texture on software)
   std::map<std::string, Slice, std::less<>> images_[2][2];  // [base dir][@2x]
-  std::map<TextKey, TextTexture, TextLess> texts_;
+  std::map<TextKeys::Key, TextTexture, TextKeys::Less> texts_;
   int fontsSeen_ = -1;
   std::optional<SDL_BlendMode> screenBlend_;
 

@@ -771,12 +771,12 @@ Point Runtime::measureText(const Text& t) {
     textSizes_.clear();
     textSizesGeneration_ = fontsGeneration_;
   }
-  TextSizeView view{t.font, t.size, t.boxWidth, t.boxHeight, t.text};
+  const TextSizeKeys::View view{t.font, {t.size, t.boxWidth, t.boxHeight}, t.text};
   auto it = textSizes_.find(view);
   if (it != textSizes_.end()) return it->second;
   if (textSizes_.size() > 4000) textSizes_.clear();  // clock texts change every second
   Point size = measureTextUncached(t);
-  textSizes_.emplace(TextSizeKey{t.font, t.size, t.boxWidth, t.boxHeight, t.text}, size);
+  textSizes_.emplace(TextSizeKeys::Key{t.font, view.numbers, t.text}, size);
   return size;
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/display.h"
 #include "platform/task_group.h"
+#include "platform/text_key.h"
 #include "platform/tween.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -272,29 +273,9 @@ class Runtime {
   float contentScale_ = 1;
   WindowSize usableArea_;
   std::unique_ptr<ImageCache> cache_;  // measuring text and image sizes
-  struct TextSizeKey {
-    std::string font;
-    float size, boxWidth, boxHeight;
-    std::string text;
-  };
-  struct TextSizeView {
-    std::string_view font;
-    float size, boxWidth, boxHeight;
-    std::string_view text;
-  };
-  struct TextSizeLess {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return order(a) < order(b);
-    }
-    // Owned and viewed keys compare alike: as views.
-    template <class K>
-    static std::tuple<float, float, float, std::string_view, std::string_view> order(const K& k) {
-      return {k.size, k.boxWidth, k.boxHeight, k.font, k.text};
-    }
-  };
-  std::map<TextSizeKey, Point, TextSizeLess> textSizes_;
+  // A measured text: its size and box.
+  using TextSizeKeys = TextCacheKey<float, float, float>;
+  std::map<TextSizeKeys::Key, Point, TextSizeKeys::Less> textSizes_;
   int textSizesGeneration_ = 0;
   std::map<std::string, Point, std::less<>> imageSizes_[2];  // [base dir]
   struct Window;
