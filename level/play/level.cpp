@@ -173,7 +173,7 @@ void Level::drivertick() {
     togglehazardtimers(true);
     s.gotmatch = false;
   }
-  reshufflewhenrested();
+  hints_.reshufflewhenrested();
 }
 
 bool Level::onlevelkey(const pf::KeyEvent& e) {
@@ -247,7 +247,6 @@ void Level::free() {
   boardconfig_.mysteryitems = {"1", "L", "w", "PIE"};
   // 13. A fresh status record.
   levelstatus_ = LevelStatus{};
-  reshufflewaiting_ = false;
   ++holdgeneration_;
   touchid_.reset();
   levelstatus_.wormmax = variant_.wormmax;
@@ -265,7 +264,7 @@ void Level::free() {
   // 19.
   cells_.clear();
   matchcodes_.clear();
-  hintcells_.clear();
+  hints_.forget();
   swappedpieces_ = {};
   // 20.
   boardconfig_.edges.clear();

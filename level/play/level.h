@@ -21,6 +21,7 @@
 #include "level/rules/move_finder.h"
 #include "level/rules/objective_rules.h"
 #include "level/play/pieces.h"
+#include "level/play/hints.h"
 #include "level/rules/play_rules.h"
 #include "platform/display.h"
 #include "platform/runtime.h"
@@ -168,14 +169,14 @@ class Level {
     return animationsdone() && !s.swapping && !s.cascading && !s.gotmatch;
   }
   // A reshuffle asked for while the board was busy, waiting for it to come to rest.
-  bool reshufflewaiting() const { return reshufflewaiting_; }
+  bool reshufflewaiting() const { return hints_.reshufflewaiting(); }
   void updateanimation(int delta) { levelstatus_.animationcount += delta; }
   // A counted animation starting now.
   HoldRef hold() { return std::make_shared<AnimationHold>(*this); }
   // How many move starts have set the counter back to 0 (a teardown is no move start).
   int movestarts() const { return movestarts_; }
   void canceltransitions(pf::TransitionList& list) { list.cancelAll(); }
-  void cancelhint();
+  void cancelhint() { hints_.cancelhint(); }
   void cancelmovetimers();
   void togglepesttimer(bool resume);
   void togglehazardtimers(bool resume);
@@ -349,9 +350,9 @@ class Level {
 
   // ---- hints and reshuffle ----
   // Arms the hint delay, only while playing; the search then pulses a move or reshuffles.
-  void starthint();
+  void starthint() { hints_.starthint(); }
   // Replaces every plain piece by one that makes no line, then plays on.
-  void reshuffleboard();
+  void reshuffleboard() { hints_.reshuffleboard(); }
 
   // ---- rules that other parts of play fill in; each does nothing yet ----
 
@@ -393,12 +394,12 @@ class Level {
   pf::TimerList& hazardtimers() { return hazardtimers_; }
   pf::TimerList& pesttimers() { return pesttimers_; }
   std::map<int, std::string>& matchcodes() { return matchcodes_; }
-  std::vector<int>& hintcells() { return hintcells_; }
+  std::vector<int>& hintcells() { return hints_.hintcells(); }
   pf::TaskRef& drivertimer() { return drivertimer_; }
   pf::TaskRef& clocktimer() { return clocktimer_; }
   pf::TaskRef& scorerolltimer() { return scorerolltimer_; }
-  pf::TaskRef& hintdelaytimer() { return hintdelaytimer_; }
-  pf::TaskRef& hintpulsetimer() { return hintpulsetimer_; }
+  pf::TaskRef& hintdelaytimer() { return hints_.hintdelaytimer(); }
+  pf::TaskRef& hintpulsetimer() { return hints_.hintpulsetimer(); }
   pf::Ref<CandyPiece>& pestpiece() { return pestpiece_; }
   std::array<pf::Ref<CandyPiece>, 2>& swappedpieces() { return swappedpieces_; }
   // True while the level's key listener is registered.
@@ -456,10 +457,8 @@ class Level {
   pf::TimerList hazardtimers_{tasks_};
   pf::TimerList pesttimers_{hazardtimers_};
   std::map<int, std::string> matchcodes_;
-  std::vector<int> hintcells_;
 
-  pf::TaskRef drivertimer_, clocktimer_, scorerolltimer_, hintdelaytimer_, hintpulsetimer_;
-  bool reshufflewaiting_ = false;
+  pf::TaskRef drivertimer_, clocktimer_, scorerolltimer_;
   pf::Ref<CandyPiece> pestpiece_;
   std::array<pf::Ref<CandyPiece>, 2> swappedpieces_;
   int keylistener_ = 0;
@@ -471,6 +470,10 @@ class Level {
   // The Time left box's warning pulse.
   pf::TaskRef clockpulse_;
   std::vector<std::string> saidvoices_;
+
+  // ---- the parts the level owns ----
+  // The hint and the reshuffle.
+  Hints hints_{*this, game_, tasks_};
 
   // ---- end panels internals ----
   struct Tally;
@@ -541,7 +544,7 @@ class Level {
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
   pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
 
-  // ---- combos and hints internals ----
+  // ---- combos internals ----
   void combolines(BoardCell& source, BoardCell& target);
   void combocross(BoardCell& source, BoardCell& target);
   void combowrappers(BoardCell& source, BoardCell& target);
@@ -552,15 +555,6 @@ class Level {
   // The forced pass that carries out a combo's marks, ms from now.
   void forcedpass(double ms);
   void takegoldframe();
-  // The hint delay, armed whatever the state.
-  void armhint();
-  void hintsearch();
-  void pulsehint();
-  // Ends a running pulse and sets the hinted pieces back to their size.
-  void stoppulse();
-  void endreshuffle(const std::string& held);
-  // A reshuffle that waited for the board: run now that it rests, unless it holds a move.
-  void reshufflewhenrested();
 };
 
 }  // namespace game
