@@ -75,6 +75,12 @@ LevelGroupList Level::getlevelgroups() {
   return l;
 }
 
+pf::Group& Level::makeendpanelgroup() {
+  Groups& g = groups();
+  if (!g.endpanel.get()) g.endpanel = pf::Ref<pf::Group>(rt().stage().add<pf::Group>());
+  return *g.endpanel.get();
+}
+
 JellyTile* Level::tile(int cell) {
   pf::Group* tiles = tilesgroup();
   return tiles ? pf::objectas<JellyTile>(tiles->child(cell)) : nullptr;

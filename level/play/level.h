@@ -21,6 +21,7 @@
 #include "level/rules/move_finder.h"
 #include "level/rules/objective_rules.h"
 #include "level/play/pieces.h"
+#include "level/play/end_panels.h"
 #include "level/play/hints.h"
 #include "level/rules/play_rules.h"
 #include "platform/display.h"
@@ -278,9 +279,6 @@ class Level {
   void showobjectives();
   // Play begins: the board drops in, the HUD fades in, the timers start.
   void startplay();
-  // The touch handler of the level's buttons: the settings button, the objective panel's
-  // close button and the promotion tile's controls.
-  bool onpanelbutton(const pf::TouchEvent& e);
 
   // ---- collectibles ----
   // The keys and the gold frame they open.
@@ -336,12 +334,15 @@ class Level {
 
   // ---- end panels ----
   // The game-over panel with its message ("YOU RAN OUT OF SWAPS." or "OF TIME."); shown once.
-  void showgameover(const std::string& message);
+  void showgameover(const std::string& message) { endpanels_.showgameover(message); }
   // The completion: the board's celebration, then the panel with the bonus tally, the save
   // of the progress and the buttons.
-  void showcompletion();
+  void showcompletion() { endpanels_.showcompletion(); }
   // The debug statistics block of the completion panel: score, moves and time, with what is left.
-  std::string levelstatistics() const;
+  std::string levelstatistics() const { return endpanels_.levelstatistics(); }
+  // The touch handler of the level's buttons: the settings button, the objective panel's
+  // close button, the promotion tiles' controls and the end panels' buttons.
+  bool onpanelbutton(const pf::TouchEvent& e) { return endpanels_.onpanelbutton(e); }
 
   // ---- special-pair combos ----
   // Fires the pair that a swap brought together (source: the cell the moved piece left;
@@ -367,6 +368,9 @@ class Level {
   pf::Group* hudroot() { return groups().hudroot.get(); }
   pf::Group* settingsgroup() { return groups().settings.get(); }
   pf::Group* endpanelgroup() { return groups().endpanel.get(); }
+  // The end panel group, made anew on the stage when it has gone from it.
+  pf::Group& makeendpanelgroup();
+  pf::Group* boardbackinggroup() { return groups().boardbacking.get(); }
   pf::Group* objectivepanelgroup() { return groups().objectivepanel.get(); }
   pf::Group* lightninggroup() { return groups().lightning.get(); }
   pf::Group* sparegroup() { return groups().spare.get(); }
@@ -472,28 +476,9 @@ class Level {
   std::vector<std::string> saidvoices_;
 
   // ---- the parts the level owns ----
-  // The hint and the reshuffle.
+  // Hints: the hint and the reshuffle. EndPanels: the end panels and the level's buttons.
   Hints hints_{*this, game_, tasks_};
-
-  // ---- end panels internals ----
-  struct Tally;
-  // The end panel group at the screen's centre with its dim layer and panel image.
-  pf::Group& endpanelframe(const std::string& image, float width, float height);
-  // The row of buttons home, level, restart, next level (when asked) and the social link.
-  void endbuttons(pf::Group& panel, float y, bool withnext);
-  void tiltboard();
-  void spinpieces();
-  void showcompletionpanel();
-  void tallystep(Tally& t);
-  void bonusrow(Tally& t, const std::string& text, int points);
-  void ratebar(Tally& t);
-  void finishtally();
-  // The level slides away; `exec` runs when it is gone.
-  void slideout(std::function<void()> exec);
-  // The connectivity probe; without a connection the "Notification" alert with the message.
-  bool online(const std::string& message);
-  // The end panel group whose button has started the slide-out (empty once the level is freed).
-  pf::Ref<pf::Group> leavingpanel_;
+  EndPanels endpanels_{*this, game_, tasks_};
 
   // ---- HUD, objectives and blockers internals ----
   void makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at);
