@@ -15,6 +15,7 @@
 #include "app/keysound.h"
 #include "app/promotions.h"
 #include "app/xad.h"
+#include "level/play/end_panels.h"
 #include "level/play/level.h"
 #include "platform/random.h"
 #include "platform/system.h"
@@ -82,15 +83,22 @@ pf::Text& paneltext(pf::Group& panel, const std::string& s, const std::string& f
 }  // namespace
 
 // One completion's tally: the step it has reached and the y of its last row.
-struct Level::Tally {
+struct EndPanels::Tally {
   int step = 0;
   float lasty = kFirstRowAbove;
   pf::Ref<pf::Text> scoretext;
 };
 
+EndPanels::EndPanels(Level& level, Game& game, pf::TaskGroup& leveltasks)
+    : level_(level), game_(game), tasks_(leveltasks) {}
+
+pf::Runtime& EndPanels::rt() { return game_.runtime(); }
+
+void EndPanels::tween(pf::DisplayObject& obj, pf::Tween tw) { level_.movetransitions() += rt().transitionTo(obj, std::move(tw)); }
+
 // ---- the button handler ----
 
-bool Level::onpanelbutton(const pf::TouchEvent& e) {
+bool EndPanels::onpanelbutton(const pf::TouchEvent& e) {
   pf::DisplayObject* obj = e.target;
   if (!obj) return true;
   if (e.phase == pf::TouchPhase::Began) {
@@ -106,8 +114,8 @@ bool Level::onpanelbutton(const pf::TouchEvent& e) {
   Keysound& sound = game_.keysound();
   AppConfig& c = game_.gameconfig().getAppConfig();
   if (id == "settings") {
-    pf::Group* settings = settingsgroup();
-    if (settings && settings->alpha > 0.5f && levelstatus_.status == playstate::playing) {
+    pf::Group* settings = level_.settingsgroup();
+    if (settings && settings->alpha > 0.5f && level_.getlevelstatus().status == playstate::playing) {
       sound.select();
       game_.showleveloptions(*settings);
     }
@@ -126,24 +134,24 @@ bool Level::onpanelbutton(const pf::TouchEvent& e) {
     }
   } else if (leaves(id)) {
     // The level is already on its way out: a second press does nothing.
-    pf::Group* end = endpanelgroup();
+    pf::Group* end = level_.endpanelgroup();
     if (end && leavingpanel_ == end) return true;
     leavingpanel_ = pf::Ref<pf::Group>(end);
     sound.select();
-    const std::string mode = levelstatus_.levelmode;
-    const int n = levelstatus_.levelid;
+    const std::string mode = level_.getlevelstatus().levelmode;
+    const int n = level_.getlevelstatus().levelid;
     if (id == "restart") {
-      obj->exec = [this, mode, n] { jumpstart(mode, n); };
+      obj->exec = [this, mode, n] { level_.jumpstart(mode, n); };
     } else if (id == "nextlevel") {
-      obj->exec = [this, mode, n] { jumpstart(mode, n + 1); };
+      obj->exec = [this, mode, n] { level_.jumpstart(mode, n + 1); };
     } else if (id == "level") {
       obj->exec = [this] {
-        free();
+        level_.free();
         game_.showmodechoice();
       };
     } else {
       obj->exec = [this] {
-        free();
+        level_.free();
         game_.showmainmenu();
       };
     }
@@ -158,14 +166,15 @@ bool Level::onpanelbutton(const pf::TouchEvent& e) {
   return true;
 }
 
-bool Level::online(const std::string& message) { return game_.gameconfig().online(message); }
+bool EndPanels::online(const std::string& message) { return game_.gameconfig().online(message); }
 
-void Level::slideout(std::function<void()> exec) {
-  Groups& g = groups();
-  if (pf::Group* hud = g.hudroot.get(); hud && hud->numChildren() > 0) hud->child(1)->isVisible = false;
-  if (pf::Group* end = g.endpanel.get(); end && end->numChildren() > 0) end->child(1)->isVisible = false;
+void EndPanels::slideout(std::function<void()> exec) {
+  pf::Group* hud = level_.hudroot();
+  pf::Group* end = level_.endpanelgroup();
+  if (hud && hud->numChildren() > 0) hud->child(1)->isVisible = false;
+  if (end && end->numChildren() > 0) end->child(1)->isVisible = false;
   // The panel's drop-in stops where it is, so that it cannot pull the panel back.
-  paneltransitions_.cancelAll();
+  level_.paneltransitions().cancelAll();
   auto move = [this](pf::Group* group, float y, std::function<void()> done = {}) {
     if (!group) return;
     pf::Tween t;
@@ -174,35 +183,30 @@ void Level::slideout(std::function<void()> exec) {
     t.onComplete = std::move(done);
     tween(*group, t);
   };
-  move(g.boardcontainer.get(), kBoardAwayY);
-  move(g.endpanel.get(), kPanelAwayY);
-  move(g.settings.get(), kPanelAwayY);
-  if (g.hudroot.get())
-    move(g.hudroot.get(), kPanelAwayY, std::move(exec));
+  move(level_.boardcontainer(), kBoardAwayY);
+  move(end, kPanelAwayY);
+  move(level_.settingsgroup(), kPanelAwayY);
+  if (hud)
+    move(hud, kPanelAwayY, std::move(exec));
   else if (exec)
     exec();
 }
 
 // ---- the panels' common parts ----
 
-pf::Group& Level::endpanelframe(const std::string& image, float width, float height) {
-  Groups& g = groups();
-  pf::Group* end = g.endpanel.get();
-  if (!end) {
-    g.endpanel = pf::Ref<pf::Group>(rt().stage().add<pf::Group>());
-    end = g.endpanel.get();
-  }
+pf::Group& EndPanels::endpanelframe(const std::string& image, float width, float height) {
+  pf::Group& end = level_.makeendpanelgroup();
   game_.keysound().plank();
-  end->x = kMidX;
-  end->y = kMidY;
-  pf::Rect& dim = end->add<pf::Rect>(kDimWidth, kDimHeight);
+  end.x = kMidX;
+  end.y = kMidY;
+  pf::Rect& dim = end.add<pf::Rect>(kDimWidth, kDimHeight);
   dim.setFillColor(0, 0, 0);
   dim.alpha = kDimAlpha;
-  end->add<pf::Image>(image, width, height);
-  return *end;
+  end.add<pf::Image>(image, width, height);
+  return end;
 }
 
-void Level::endbuttons(pf::Group& panel, float y, bool withnext) {
+void EndPanels::endbuttons(pf::Group& panel, float y, bool withnext) {
   std::vector<std::pair<const char*, const char*>> row{
       {"skins/homebtn.png", "home"}, {"skins/btnlevel.png", "level"}, {"skins/btnrestart.png", "restart"}};
   if (withnext) row.push_back({"skins/btnnext.png", "nextlevel"});
@@ -220,13 +224,13 @@ void Level::endbuttons(pf::Group& panel, float y, bool withnext) {
 
 // ---- game over ----
 
-void Level::showgameover(const std::string& message) {
-  if (variant_.endpanelprepare) game_.xad().Prepare();
-  stopleveltimers();
-  LevelStatus& s = levelstatus_;
+void EndPanels::showgameover(const std::string& message) {
+  if (level_.variant().endpanelprepare) game_.xad().Prepare();
+  level_.stopleveltimers();
+  LevelStatus& s = level_.getlevelstatus();
   // The panel shows once; and a level that was completed is not lost afterwards.
   if (s.status == playstate::gameover || s.status == playstate::completed) return;
-  if (variant_.endpanelpause) togglehazardtimers(false);
+  if (level_.variant().endpanelpause) level_.togglehazardtimers(false);
   rt().setFocus(nullptr);
   game_.keysound().gameover();
   s.status = playstate::gameover;
@@ -239,30 +243,29 @@ void Level::showgameover(const std::string& message) {
   // The score as rolled so far, not the points earned.
   paneltext(panel, "Score : " + Gameconfig::comma_value(s.score), font, 15, kLostScoreY);
   endbuttons(panel, kLostButtonsY, false);
-  gc.popdown(paneltransitions_, panel);
+  gc.popdown(level_.paneltransitions(), panel);
 }
 
 // ---- completion ----
 
-void Level::showcompletion() {
-  if (variant_.endpanelprepare) game_.xad().Prepare();
-  LevelStatus& s = levelstatus_;
+void EndPanels::showcompletion() {
+  if (level_.variant().endpanelprepare) game_.xad().Prepare();
+  LevelStatus& s = level_.getlevelstatus();
   if (s.status == playstate::gameover || s.status == playstate::completed) return;
-  if (variant_.endpanelpause) togglehazardtimers(false);
+  if (level_.variant().endpanelpause) level_.togglehazardtimers(false);
   ++game_.gameconfig().getAppConfig().levelstarts;
   s.status = playstate::completed;
   game_.keysound().endlevel();
-  stopleveltimers();
+  level_.stopleveltimers();
   tiltboard();
 }
 
 // The board turns by a few degrees about its centre and swells, then comes back; then every
 // piece spins.
-void Level::tiltboard() {
-  Groups& g = groups();
+void EndPanels::tiltboard() {
   pf::Random& rnd = rt().random();
   const float r = static_cast<float>(rnd.random(15) - rnd.random(15));
-  pf::Group* tiles = g.tiles.get();
+  pf::Group* tiles = level_.tilesgroup();
   if (!tiles) {
     spinpieces();
     return;
@@ -280,8 +283,8 @@ void Level::tiltboard() {
     pf::Point home;
   };
   auto parts = std::make_shared<std::vector<Part>>();
-  for (const pf::Ref<pf::Group>& ref : {g.tiles, g.pieces, g.boardbacking})
-    if (pf::Group* part = ref.get()) parts->push_back({ref, {part->x, part->y}});
+  for (pf::Group* part : {tiles, level_.piecesgroup(), level_.boardbackinggroup()})
+    if (part) parts->push_back({pf::Ref<pf::Group>(*part), {part->x, part->y}});
   // Back to where they stood; the tiles' return starts the spins.
   auto back = [this, parts] {
     for (const Part& p : *parts) {
@@ -312,14 +315,14 @@ void Level::tiltboard() {
 
 // Each piece spins after a random wait of up to a second; the panel opens 700 ms after the
 // spin of the pieces group's last child has ended.
-void Level::spinpieces() {
-  pf::Group* pieces = piecesgroup();
+void EndPanels::spinpieces() {
+  pf::Group* pieces = level_.piecesgroup();
   const int count = pieces ? pieces->numChildren() : 0;
   auto opened = std::make_shared<bool>(false);
   auto openpanel = [this, opened] {
     if (*opened) return;
     *opened = true;
-    oneshottimers_ += rt().performWithDelay(kPanelAfterSpinMs, [this](const pf::TimerEvent&) { showcompletionpanel(); });
+    level_.oneshottimers() += rt().performWithDelay(kPanelAfterSpinMs, [this](const pf::TimerEvent&) { showcompletionpanel(); });
   };
   // A board without pieces has nothing to spin: the panel still opens.
   if (count == 0) {
@@ -330,7 +333,7 @@ void Level::spinpieces() {
   for (int k = 1; k <= count; ++k) {
     pf::Ref<pf::DisplayObject> child(pieces->child(k));
     const int wait = rt().random().random(kSpinStartMostMs);
-    oneshottimers_ += rt().performWithDelay(wait, [this, child, k, group, openpanel](const pf::TimerEvent&) {
+    level_.oneshottimers() += rt().performWithDelay(wait, [this, child, k, group, openpanel](const pf::TimerEvent&) {
       pf::DisplayObject* piece = child.get();
       if (!piece) return;
       auto stage = [this, child](float scale, std::optional<float> rotation, std::function<void()> next) {
@@ -354,25 +357,25 @@ void Level::spinpieces() {
   }
 }
 
-void Level::showcompletionpanel() {
-  LevelStatus& s = levelstatus_;
+void EndPanels::showcompletionpanel() {
+  LevelStatus& s = level_.getlevelstatus();
   Gameconfig& gc = game_.gameconfig();
   const std::string font = gc.font(fontlist::text);
   pf::Group& panel = endpanelframe("skins/optionsback.png", kWonWidth, kWonHeight);
   paneltext(panel, s.levelmodelabel + " Level-" + std::to_string(s.levelid) + " completed", font, 18, kWonTitleY);
   pf::Text& score = paneltext(panel, Gameconfig::comma_value(s.score), font, 18, kWonScoreY);
-  if (variant_.levelstatistics)
+  if (level_.variant().levelstatistics)
     paneltext(panel, levelstatistics(), gc.font(fontlist::numbers), 15, kStatisticsY);
   auto tally = std::make_shared<Tally>();
   tally->scoretext = pf::Ref<pf::Text>(score);
-  oneshottimers_ += rt().performWithDelay(kTallyMs, [this, tally](const pf::TimerEvent&) { tallystep(*tally); },
+  level_.oneshottimers() += rt().performWithDelay(kTallyMs, [this, tally](const pf::TimerEvent&) { tallystep(*tally); },
                                           kTallySteps);
-  gc.popdown(paneltransitions_, panel);
+  gc.popdown(level_.paneltransitions(), panel);
 }
 
-std::string Level::levelstatistics() const {
-  const LevelStatus& s = levelstatus_;
-  const CurrentLevel& cur = currentlevel_;
+std::string EndPanels::levelstatistics() const {
+  const LevelStatus& s = level_.getlevelstatus();
+  const CurrentLevel& cur = level_.currentlevel();
   const std::string rule(25, '-');
   return "LEVEL STATISTICS \n" + rule + "\nSCORE : " + Gameconfig::comma_value(s.score) + " cap " +
          Gameconfig::comma_value(cur.scorecap) + "\nMOVES : " + std::to_string(s.moves) + " left " +
@@ -380,15 +383,15 @@ std::string Level::levelstatistics() const {
          Gameconfig::FormatTime(cur.expires) + "\n" + rule;
 }
 
-void Level::tallystep(Tally& t) {
-  LevelStatus& s = levelstatus_;
-  const CurrentLevel& cur = currentlevel_;
+void EndPanels::tallystep(Tally& t) {
+  LevelStatus& s = level_.getlevelstatus();
+  const CurrentLevel& cur = level_.currentlevel();
   switch (++t.step) {
     case 1:
-      if (!scorerolltimer_.active()) {
+      if (!level_.scorerolltimer().active()) {
         pf::Ref<pf::Text> text = t.scoretext;
-        scorerolltimer_ =
-            tasks_.add(rt().performWithDelay(20, [this, text](const pf::TimerEvent&) { rollscore(text.get()); }, 0));
+        level_.scorerolltimer() =
+            tasks_.add(rt().performWithDelay(20, [this, text](const pf::TimerEvent&) { level_.rollscore(text.get()); }, 0));
       }
       if (s.hasscorecap) bonusrow(t, "REACHED " + Gameconfig::comma_value(cur.scorecap) + " PTS.", kScoreCapBonus);
       break;
@@ -424,11 +427,11 @@ void Level::tallystep(Tally& t) {
   }
 }
 
-void Level::bonusrow(Tally& t, const std::string& text, int points) {
-  pf::Group* end = endpanelgroup();
+void EndPanels::bonusrow(Tally& t, const std::string& text, int points) {
+  pf::Group* end = level_.endpanelgroup();
   if (!end) return;
   game_.keysound().coin();
-  levelstatus_.scorebuffer += points;
+  level_.getlevelstatus().scorebuffer += points;
   t.lasty += kRowPitch;
   pf::Random& rnd = rt().random();
   const float r = static_cast<float>(rnd.random(255)) / 255;
@@ -464,8 +467,8 @@ void Level::bonusrow(Tally& t, const std::string& text, int points) {
   tween(row, swell);
 }
 
-void Level::ratebar(Tally& t) {
-  pf::Group* end = endpanelgroup();
+void EndPanels::ratebar(Tally& t) {
+  pf::Group* end = level_.endpanelgroup();
   if (!end) return;
   pf::Random& rnd = rt().random();
   pf::Color from;
@@ -489,20 +492,20 @@ void Level::ratebar(Tally& t) {
 }
 
 // The last bonus, the save, and the panel's buttons.
-void Level::finishtally() {
-  LevelStatus& s = levelstatus_;
+void EndPanels::finishtally() {
+  LevelStatus& s = level_.getlevelstatus();
   Gameconfig& gc = game_.gameconfig();
   s.scorebuffer += kFinalBonus;
   s.endwatchscore = true;
   gc.UpdateLevelCompletion(s.levelmode, s.levelid, s.scorebuffer);
-  pf::Group* end = endpanelgroup();
+  pf::Group* end = level_.endpanelgroup();
   if (!end) return;
   endbuttons(*end, kWonButtonsY, gc.HasNextLevel(std::to_string(s.levelid)).has_value());
   Promotions& promotions = game_.promotions();
   if (promotions.showInEndlevelChoose())
     if (pf::Group* tile = promotions.parseObj(*end, 0, kPromoteY,
                                               [this](const pf::TouchEvent& e) { return onpanelbutton(e); }))
-      gc.popdot(paneltransitions_, *tile);
+      gc.popdot(level_.paneltransitions(), *tile);
 }
 
 }  // namespace game

@@ -6,44 +6,54 @@
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
+#include "level/play/hints.h"
 #include "level/play/level.h"
 
 namespace game {
 
-void Level::starthint() {
-  if (levelstatus_.status == playstate::playing) armhint();
+Hints::Hints(Level& level, Game& game, pf::TaskGroup& leveltasks) : level_(level), game_(game), tasks_(leveltasks) {}
+
+pf::Runtime& Hints::rt() { return game_.runtime(); }
+
+void Hints::starthint() {
+  if (level_.getlevelstatus().status == playstate::playing) armhint();
 }
 
-void Level::armhint() {
+void Hints::armhint() {
   hintdelaytimer_.cancel();
   const int delay = game_.gameconfig().getAppConfig().hintdelay;
   hintdelaytimer_ = tasks_.add(rt().performWithDelay(delay, [this](const pf::TimerEvent&) { hintsearch(); }));
 }
 
-void Level::cancelhint() {
+void Hints::cancelhint() {
   hintdelaytimer_.cancel();
   hintdelaytimer_.reset();
   stoppulse();
 }
 
-void Level::stoppulse() {
+void Hints::forget() {
+  hintcells_.clear();
+  reshufflewaiting_ = false;
+}
+
+void Hints::stoppulse() {
   if (hintpulsetimer_.active()) {
     hintpulsetimer_.cancel();
     for (int n : hintcells_)
-      if (BoardCell* c = cells_.find(n))
+      if (BoardCell* c = level_.cells().find(n))
         if (CandyPiece* p = c->candy.get()) p->xScale = p->yScale = 1;
   }
   hintpulsetimer_.reset();
 }
 
-void Level::hintsearch() {
-  if (levelstatus_.status == playstate::gameover) return;
+void Hints::hintsearch() {
+  if (level_.getlevelstatus().status == playstate::gameover) return;
   // A board still busy gets a fresh delay; the search runs all the same.
-  if (!animationsdone()) starthint();
+  if (!level_.animationsdone()) starthint();
   // A pulse of an earlier search stops with its pieces back at their size.
   stoppulse();
   hintcells_.clear();
-  FoundMove move = findmove(cells_, boardsize_);
+  FoundMove move = findmove(level_.cells(), level_.boardsize());
   if (move.hint.empty()) {
     reshuffleboard();
     return;
@@ -52,9 +62,9 @@ void Level::hintsearch() {
   pulsehint();
 }
 
-void Level::pulsehint() {
+void Hints::pulsehint() {
   for (int n : hintcells_)
-    if (CandyPiece* p = cells_.at(n).candy.get()) p->toFront();
+    if (CandyPiece* p = level_.cells().at(n).candy.get()) p->toFront();
   hintpulsetimer_.cancel();
   hintpulsetimer_.reset();
   if (game_.gameconfig().getAppConfig().hintstate != toggle::on) return;
@@ -76,7 +86,7 @@ void Level::pulsehint() {
             pulse->scale -= 2;
             if (pulse->scale <= 100) pulse->growing = true;
           }
-          BoardCell* c = cells_.find(n);
+          BoardCell* c = level_.cells().find(n);
           CandyPiece* p = c ? c->candy.get() : nullptr;
           if (p) p->xScale = p->yScale = static_cast<float>(pulse->scale) / 100;
         }
@@ -101,24 +111,25 @@ bool reshufflable(const BoardCell& c) {
 
 }  // namespace
 
-void Level::reshuffleboard() {
+void Hints::reshuffleboard() {
   // Pieces still falling or waiting for a pass would land in a board being remade, and the
   // refill would wait for landings that never come: a busy board is reshuffled once at rest.
-  if (!boardatrest()) {
+  if (!level_.boardatrest()) {
     reshufflewaiting_ = true;
     return;
   }
   reshufflewaiting_ = false;
-  LevelStatus& s = levelstatus_;
+  LevelStatus& s = level_.getlevelstatus();
   const std::string held = s.status;
   s.status = playstate::reshuffling;
   game_.keysound().bonus();
-  togglehazardtimers(false);
+  level_.togglehazardtimers(false);
   // No hint stands over a board being remade.
   stoppulse();
   hintcells_.clear();
+  CellList& cells = level_.cells();
   std::vector<int> replaced;
-  for (const BoardCell& c : cells_)
+  for (const BoardCell& c : cells)
     if (reshufflable(c)) replaced.push_back(c.index);
   for (int n : replaced) {
     // Every replaced piece shrinks and grows back at the same time: the reshuffle is over when
@@ -128,8 +139,8 @@ void Level::reshuffleboard() {
     shrink.time = 500;
     shrink.xScale = shrink.yScale = 0.01f;
     shrink.onComplete = [this, n, last, held] {
-      resetcell(n);
-      CandyPiece* fresh = cells_.at(n).candy.get();
+      level_.resetcell(n);
+      CandyPiece* fresh = level_.cells().at(n).candy.get();
       if (!fresh) {
         if (last) endreshuffle(held);
         return;
@@ -139,33 +150,33 @@ void Level::reshuffleboard() {
       grow.time = 500;
       grow.xScale = grow.yScale = 1;
       if (last) grow.onComplete = [this, held] { endreshuffle(held); };
-      tween(*fresh, grow);
+      level_.movetransitions() += rt().transitionTo(*fresh, grow);
     };
-    tween(*cells_.at(n).candy, shrink);
+    level_.movetransitions() += rt().transitionTo(*cells.at(n).candy, shrink);
   }
-  sayvoice(true);
+  level_.sayvoice(true);
   if (replaced.empty()) endreshuffle(held);
 }
 
 // The end of a reshuffle. Under the options panel, still open, the level stays paused as the
 // panel left it; a panel that closed during the reshuffle found the level reshuffling and left
 // it to this end to play on. Either way the new board is searched one delay later.
-void Level::reshufflewhenrested() {
-  if (!reshufflewaiting_ || !boardatrest()) return;
+void Hints::reshufflewhenrested() {
+  if (!reshufflewaiting_ || !level_.boardatrest()) return;
   reshufflewaiting_ = false;
-  const std::string& status = levelstatus_.status;
+  const std::string& status = level_.getlevelstatus().status;
   if (status != playstate::playing && status != playstate::options) return;
   // The move that kept the board busy may have left a swap to play.
-  if (findmove(cells_, boardsize_).hint.empty()) reshuffleboard();
+  if (findmove(level_.cells(), level_.boardsize()).hint.empty()) reshuffleboard();
 }
 
-void Level::endreshuffle(const std::string& held) {
-  LevelStatus& s = levelstatus_;
+void Hints::endreshuffle(const std::string& held) {
+  LevelStatus& s = level_.getlevelstatus();
   // A level that ended meanwhile keeps its end.
   if (s.status != playstate::reshuffling) return;
   const bool underpanel = held == playstate::options && game_.leveloptionsopen();
   s.status = underpanel ? playstate::options : playstate::playing;
-  if (!underpanel) togglehazardtimers(true);
+  if (!underpanel) level_.togglehazardtimers(true);
   armhint();
 }
 

@@ -75,6 +75,12 @@ LevelGroupList Level::getlevelgroups() {
   return l;
 }
 
+pf::Group& Level::makeendpanelgroup() {
+  Groups& g = groups();
+  if (!g.endpanel.get()) g.endpanel = pf::Ref<pf::Group>(rt().stage().add<pf::Group>());
+  return *g.endpanel.get();
+}
+
 JellyTile* Level::tile(int cell) {
   pf::Group* tiles = tilesgroup();
   return tiles ? pf::objectas<JellyTile>(tiles->child(cell)) : nullptr;
@@ -173,7 +179,7 @@ void Level::drivertick() {
     togglehazardtimers(true);
     s.gotmatch = false;
   }
-  reshufflewhenrested();
+  hints_.reshufflewhenrested();
 }
 
 bool Level::onlevelkey(const pf::KeyEvent& e) {
@@ -247,7 +253,6 @@ void Level::free() {
   boardconfig_.mysteryitems = {"1", "L", "w", "PIE"};
   // 13. A fresh status record.
   levelstatus_ = LevelStatus{};
-  reshufflewaiting_ = false;
   ++holdgeneration_;
   touchid_.reset();
   levelstatus_.wormmax = variant_.wormmax;
@@ -265,7 +270,7 @@ void Level::free() {
   // 19.
   cells_.clear();
   matchcodes_.clear();
-  hintcells_.clear();
+  hints_.forget();
   swappedpieces_ = {};
   // 20.
   boardconfig_.edges.clear();

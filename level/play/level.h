@@ -21,6 +21,8 @@
 #include "level/rules/move_finder.h"
 #include "level/rules/objective_rules.h"
 #include "level/play/pieces.h"
+#include "level/play/end_panels.h"
+#include "level/play/hints.h"
 #include "level/rules/play_rules.h"
 #include "platform/display.h"
 #include "platform/runtime.h"
@@ -168,14 +170,14 @@ class Level {
     return animationsdone() && !s.swapping && !s.cascading && !s.gotmatch;
   }
   // A reshuffle asked for while the board was busy, waiting for it to come to rest.
-  bool reshufflewaiting() const { return reshufflewaiting_; }
+  bool reshufflewaiting() const { return hints_.reshufflewaiting(); }
   void updateanimation(int delta) { levelstatus_.animationcount += delta; }
   // A counted animation starting now.
   HoldRef hold() { return std::make_shared<AnimationHold>(*this); }
   // How many move starts have set the counter back to 0 (a teardown is no move start).
   int movestarts() const { return movestarts_; }
   void canceltransitions(pf::TransitionList& list) { list.cancelAll(); }
-  void cancelhint();
+  void cancelhint() { hints_.cancelhint(); }
   void cancelmovetimers();
   void togglepesttimer(bool resume);
   void togglehazardtimers(bool resume);
@@ -277,9 +279,6 @@ class Level {
   void showobjectives();
   // Play begins: the board drops in, the HUD fades in, the timers start.
   void startplay();
-  // The touch handler of the level's buttons: the settings button, the objective panel's
-  // close button and the promotion tile's controls.
-  bool onpanelbutton(const pf::TouchEvent& e);
 
   // ---- collectibles ----
   // The keys and the gold frame they open.
@@ -335,12 +334,15 @@ class Level {
 
   // ---- end panels ----
   // The game-over panel with its message ("YOU RAN OUT OF SWAPS." or "OF TIME."); shown once.
-  void showgameover(const std::string& message);
+  void showgameover(const std::string& message) { endpanels_.showgameover(message); }
   // The completion: the board's celebration, then the panel with the bonus tally, the save
   // of the progress and the buttons.
-  void showcompletion();
+  void showcompletion() { endpanels_.showcompletion(); }
   // The debug statistics block of the completion panel: score, moves and time, with what is left.
-  std::string levelstatistics() const;
+  std::string levelstatistics() const { return endpanels_.levelstatistics(); }
+  // The touch handler of the level's buttons: the settings button, the objective panel's
+  // close button, the promotion tiles' controls and the end panels' buttons.
+  bool onpanelbutton(const pf::TouchEvent& e) { return endpanels_.onpanelbutton(e); }
 
   // ---- special-pair combos ----
   // Fires the pair that a swap brought together (source: the cell the moved piece left;
@@ -349,9 +351,9 @@ class Level {
 
   // ---- hints and reshuffle ----
   // Arms the hint delay, only while playing; the search then pulses a move or reshuffles.
-  void starthint();
+  void starthint() { hints_.starthint(); }
   // Replaces every plain piece by one that makes no line, then plays on.
-  void reshuffleboard();
+  void reshuffleboard() { hints_.reshuffleboard(); }
 
   // ---- rules that other parts of play fill in; each does nothing yet ----
 
@@ -366,6 +368,9 @@ class Level {
   pf::Group* hudroot() { return groups().hudroot.get(); }
   pf::Group* settingsgroup() { return groups().settings.get(); }
   pf::Group* endpanelgroup() { return groups().endpanel.get(); }
+  // The end panel group, made anew on the stage when it has gone from it.
+  pf::Group& makeendpanelgroup();
+  pf::Group* boardbackinggroup() { return groups().boardbacking.get(); }
   pf::Group* objectivepanelgroup() { return groups().objectivepanel.get(); }
   pf::Group* lightninggroup() { return groups().lightning.get(); }
   pf::Group* sparegroup() { return groups().spare.get(); }
@@ -393,12 +398,12 @@ class Level {
   pf::TimerList& hazardtimers() { return hazardtimers_; }
   pf::TimerList& pesttimers() { return pesttimers_; }
   std::map<int, std::string>& matchcodes() { return matchcodes_; }
-  std::vector<int>& hintcells() { return hintcells_; }
+  std::vector<int>& hintcells() { return hints_.hintcells(); }
   pf::TaskRef& drivertimer() { return drivertimer_; }
   pf::TaskRef& clocktimer() { return clocktimer_; }
   pf::TaskRef& scorerolltimer() { return scorerolltimer_; }
-  pf::TaskRef& hintdelaytimer() { return hintdelaytimer_; }
-  pf::TaskRef& hintpulsetimer() { return hintpulsetimer_; }
+  pf::TaskRef& hintdelaytimer() { return hints_.hintdelaytimer(); }
+  pf::TaskRef& hintpulsetimer() { return hints_.hintpulsetimer(); }
   pf::Ref<CandyPiece>& pestpiece() { return pestpiece_; }
   std::array<pf::Ref<CandyPiece>, 2>& swappedpieces() { return swappedpieces_; }
   // True while the level's key listener is registered.
@@ -456,10 +461,8 @@ class Level {
   pf::TimerList hazardtimers_{tasks_};
   pf::TimerList pesttimers_{hazardtimers_};
   std::map<int, std::string> matchcodes_;
-  std::vector<int> hintcells_;
 
-  pf::TaskRef drivertimer_, clocktimer_, scorerolltimer_, hintdelaytimer_, hintpulsetimer_;
-  bool reshufflewaiting_ = false;
+  pf::TaskRef drivertimer_, clocktimer_, scorerolltimer_;
   pf::Ref<CandyPiece> pestpiece_;
   std::array<pf::Ref<CandyPiece>, 2> swappedpieces_;
   int keylistener_ = 0;
@@ -472,25 +475,10 @@ class Level {
   pf::TaskRef clockpulse_;
   std::vector<std::string> saidvoices_;
 
-  // ---- end panels internals ----
-  struct Tally;
-  // The end panel group at the screen's centre with its dim layer and panel image.
-  pf::Group& endpanelframe(const std::string& image, float width, float height);
-  // The row of buttons home, level, restart, next level (when asked) and the social link.
-  void endbuttons(pf::Group& panel, float y, bool withnext);
-  void tiltboard();
-  void spinpieces();
-  void showcompletionpanel();
-  void tallystep(Tally& t);
-  void bonusrow(Tally& t, const std::string& text, int points);
-  void ratebar(Tally& t);
-  void finishtally();
-  // The level slides away; `exec` runs when it is gone.
-  void slideout(std::function<void()> exec);
-  // The connectivity probe; without a connection the "Notification" alert with the message.
-  bool online(const std::string& message);
-  // The end panel group whose button has started the slide-out (empty once the level is freed).
-  pf::Ref<pf::Group> leavingpanel_;
+  // ---- the parts the level owns ----
+  // Hints: the hint and the reshuffle. EndPanels: the end panels and the level's buttons.
+  Hints hints_{*this, game_, tasks_};
+  EndPanels endpanels_{*this, game_, tasks_};
 
   // ---- HUD, objectives and blockers internals ----
   void makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at);
@@ -541,7 +529,7 @@ class Level {
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
   pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
 
-  // ---- combos and hints internals ----
+  // ---- combos internals ----
   void combolines(BoardCell& source, BoardCell& target);
   void combocross(BoardCell& source, BoardCell& target);
   void combowrappers(BoardCell& source, BoardCell& target);
@@ -552,15 +540,6 @@ class Level {
   // The forced pass that carries out a combo's marks, ms from now.
   void forcedpass(double ms);
   void takegoldframe();
-  // The hint delay, armed whatever the state.
-  void armhint();
-  void hintsearch();
-  void pulsehint();
-  // Ends a running pulse and sets the hinted pieces back to their size.
-  void stoppulse();
-  void endreshuffle(const std::string& held);
-  // A reshuffle that waited for the board: run now that it rests, unless it holds a move.
-  void reshufflewhenrested();
 };
 
 }  // namespace game
