@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "level/play/blockers.h"
 #include "level/rules/board.h"
 #include "level/play/level_status.h"
 #include "level/play/level_table.h"
@@ -208,10 +209,6 @@ class Level {
   void setswipeflags() { game::setswipeflags(cells_, boardsize_); }
   std::vector<int> blastarea(int n) const { return game::blastarea(n, boardsize_); }
 
-  // ---- blockers made at set-up ----
-  void makehole(int cell);
-  void placeholesandjelly();
-
   // ---- turn input ----
   // The touch handler of the pieces: a swipe of more than 10 pixels on a piece at rest
   // starts a move toward the neighbour in its main direction.
@@ -255,17 +252,17 @@ class Level {
   void placecrowns();
 
   // ---- board blockers ----
-  // Nets go over the cell's piece; crates, icing and scarabs replace it.
-  void addnet(int cell);
-  void placenets();
-  void makecrate(int cell);
-  void placecrates();
-  void makeicing(int cell);
-  void placeicing();
-  void makescarab(int cell, int hits);
-  void placescarabs();
-  // The mystery boxes of the level, their items drawn and the star boxes chosen.
-  void placemystery();
+  void makehole(int cell) { blockers_.makehole(cell); }
+  void placeholesandjelly() { blockers_.placeholesandjelly(); }
+  void addnet(int cell) { blockers_.addnet(cell); }
+  void placenets() { blockers_.placenets(); }
+  void makecrate(int cell) { blockers_.makecrate(cell); }
+  void placecrates() { blockers_.placecrates(); }
+  void makeicing(int cell) { blockers_.makeicing(cell); }
+  void placeicing() { blockers_.placeicing(); }
+  void makescarab(int cell, int hits) { blockers_.makescarab(cell, hits); }
+  void placescarabs() { blockers_.placescarabs(); }
+  void placemystery() { blockers_.placemystery(); }
 
   // ---- HUD and clock ----
   // The title, a box for the score and for every limit and objective, the settings button.
@@ -472,6 +469,10 @@ class Level {
   pf::TaskRef clockpulse_;
   std::vector<std::string> saidvoices_;
 
+  // ---- the parts the level owns ----
+  // Blockers: holes, jelly, nets, crates, icing, scarabs and mystery boxes.
+  Blockers blockers_{*this, game_};
+
   // ---- end panels internals ----
   struct Tally;
   // The end panel group at the screen's centre with its dim layer and panel image.
@@ -492,13 +493,11 @@ class Level {
   // The end panel group whose button has started the slide-out (empty once the level is freed).
   pf::Ref<pf::Group> leavingpanel_;
 
-  // ---- HUD, objectives and blockers internals ----
+  // ---- HUD and objectives internals ----
   void makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at);
   void refreshbox(pf::Group* box, const std::string& value, int target, int done);
   void closeobjectives();
   void encore();
-  // Replaces the cell's piece by a blocker of the kind's crate, icing or scarab flags.
-  CandyPiece* placeblocker(int cell, const PieceKind& kind);
   // Bumped by every move start and teardown: holds made before no longer count.
   int holdgeneration_ = 0;
   int movestarts_ = 0;
