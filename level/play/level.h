@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "level/play/blockers.h"
+#include "level/play/collectibles.h"
 #include "level/rules/board.h"
 #include "level/play/level_status.h"
 #include "level/play/level_table.h"
@@ -279,21 +280,16 @@ class Level {
   bool onpanelbutton(const pf::TouchEvent& e);
 
   // ---- collectibles ----
-  // The keys and the gold frame they open.
-  void addkey(int cell);
-  void makekeyhole(int cell);
-  void placekeys();
-  // The endless sway of an opened frame's own image.
-  void swayframe(CandyPiece& piece);
-  void placebears();
-  // A mystery box's star: the cell's piece becomes a star of its colour.
-  void makestar(int cell);
-  // The falcon's face, hidden, on the cell's piece.
-  void addfalcon(int cell);
-  void placefalcon();
-  // The falcon's landing on a plain cell, once the board has settled after its take-off.
-  void flyfalcon();
-  void placeorbs();
+  void addkey(int cell) { collectibles_.addkey(cell); }
+  void makekeyhole(int cell) { collectibles_.makekeyhole(cell); }
+  void placekeys() { collectibles_.placekeys(); }
+  void swayframe(CandyPiece& piece) { collectibles_.swayframe(piece); }
+  void placebears() { collectibles_.placebears(); }
+  void makestar(int cell) { collectibles_.makestar(cell); }
+  void addfalcon(int cell) { collectibles_.addfalcon(cell); }
+  void placefalcon() { collectibles_.placefalcon(); }
+  void flyfalcon() { collectibles_.flyfalcon(); }
+  void placeorbs() { collectibles_.placeorbs(); }
 
   // ---- timed hazards ----
   // The pest on the cell's piece; landed: it arrived by a jump and its countdown runs at once.
@@ -383,6 +379,8 @@ class Level {
   FalconFlightGroup* falconflightgroup() { return groups().falconflight.get(); }
   JellyTile* tile(int cell);
   pf::TransitionList& movetransitions() { return movetransitions_; }
+  // A transition of the move, held in the move transition list.
+  pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
   pf::TransitionList& paneltransitions() { return paneltransitions_; }
   pf::TimerList& oneshottimers() { return oneshottimers_; }
   pf::TimerList& lightningtimers() { return lightningtimers_; }
@@ -472,6 +470,8 @@ class Level {
   // ---- the parts the level owns ----
   // Blockers: holes, jelly, nets, crates, icing, scarabs and mystery boxes.
   Blockers blockers_{*this, game_};
+  // Collectibles: keys and the gold frame, bears, stars, the falcon and the orbs.
+  Collectibles collectibles_{*this, game_, tasks_};
 
   // ---- end panels internals ----
   struct Tally;
@@ -524,11 +524,7 @@ class Level {
   void freestar(CandyPiece& piece);
   void remakelightning(pf::TimerList& into, double ms = 500);
   void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
-  // ---- collectibles and hazards internals ----
-  // A key's arrival at the gold frame; `arriving` is true while one is under way.
-  void keyarrival(CandyPiece& frame, const std::shared_ptr<bool>& arriving);
-  void openframe(CandyPiece& frame);
-  CandyPiece* collectiblepiece(int cell, void (*mark)(PieceKind&));
+  // ---- hazards internals ----
   void pesttick(CandyPiece& pest, int seconds);
   void pestdepart(CandyPiece& pest);
   void pestlanded(const pf::Ref<CandyPiece>& old, int from, int to, int hits);
@@ -538,7 +534,6 @@ class Level {
   pf::TransitionList shaketransitions_{tasks_};
   // A fall to y and its settle, counted; `landed` runs when it has settled.
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
-  pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
 
   // ---- combos and hints internals ----
   void combolines(BoardCell& source, BoardCell& target);
