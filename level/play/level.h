@@ -15,6 +15,7 @@
 
 #include "level/play/blockers.h"
 #include "level/play/collectibles.h"
+#include "level/play/hazards.h"
 #include "level/rules/board.h"
 #include "level/play/level_status.h"
 #include "level/play/level_table.h"
@@ -183,6 +184,8 @@ class Level {
   void togglehazardtimers(bool resume);
   void stopleveltimers();
   void startfalconflight();
+  // A warning beat on obj (the clock's, a dynamite's); `running` is the beat it cuts short.
+  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
   static bool ismarked(const std::string& code);
   void showmemory();
   void drivertick();
@@ -292,14 +295,13 @@ class Level {
   void placeorbs() { collectibles_.placeorbs(); }
 
   // ---- timed hazards ----
-  // The pest on the cell's piece; landed: it arrived by a jump and its countdown runs at once.
-  void makepest(int cell, int strength, int seconds, bool landed = false);
-  void placepest();
-  // The pest's landing cell, 0 when no cell qualifies.
-  int randomplaincell();
-  // A dynamite on the cell's piece; running: its countdown runs at once.
-  void makebomb(int cell, bool running = false);
-  void placebombs();
+  void makepest(int cell, int strength, int seconds, bool landed = false) {
+    hazards_.makepest(cell, strength, seconds, landed);
+  }
+  void placepest() { hazards_.placepest(); }
+  int randomplaincell() { return hazards_.randomplaincell(); }
+  void makebomb(int cell, bool running = false) { hazards_.makebomb(cell, running); }
+  void placebombs() { hazards_.placebombs(); }
 
   // ---- objectives, score and the win and loss test ----
   // Ticks a HUD box when done reaches target, and takes the tick off again when it falls short.
@@ -384,9 +386,8 @@ class Level {
   pf::TransitionList& paneltransitions() { return paneltransitions_; }
   pf::TimerList& oneshottimers() { return oneshottimers_; }
   pf::TimerList& lightningtimers() { return lightningtimers_; }
-  // Where a hazard's timer goes so that the level's pauses reach it (a pest's: pesttimers).
-  pf::TimerList& hazardtimers() { return hazardtimers_; }
-  pf::TimerList& pesttimers() { return pesttimers_; }
+  pf::TimerList& hazardtimers() { return hazards_.hazardtimers(); }
+  pf::TimerList& pesttimers() { return hazards_.pesttimers(); }
   std::map<int, std::string>& matchcodes() { return matchcodes_; }
   std::vector<int>& hintcells() { return hintcells_; }
   pf::TaskRef& drivertimer() { return drivertimer_; }
@@ -394,7 +395,7 @@ class Level {
   pf::TaskRef& scorerolltimer() { return scorerolltimer_; }
   pf::TaskRef& hintdelaytimer() { return hintdelaytimer_; }
   pf::TaskRef& hintpulsetimer() { return hintpulsetimer_; }
-  pf::Ref<CandyPiece>& pestpiece() { return pestpiece_; }
+  pf::Ref<CandyPiece>& pestpiece() { return hazards_.pestpiece(); }
   std::array<pf::Ref<CandyPiece>, 2>& swappedpieces() { return swappedpieces_; }
   // True while the level's key listener is registered.
   bool haskeylistener() const { return keylistener_ != 0; }
@@ -446,16 +447,11 @@ class Level {
   pf::TimerList lightningtimers_{tasks_};
   // Timers no screen owns (the lightning group's clean-ups); they end only when the module goes.
   pf::TimerList untrackedtimers_{tasks_};
-  // The hazards' timers, which play holds and lets go: the dynamites', and within them the
-  // pest's, which a swap holds alone.
-  pf::TimerList hazardtimers_{tasks_};
-  pf::TimerList pesttimers_{hazardtimers_};
   std::map<int, std::string> matchcodes_;
   std::vector<int> hintcells_;
 
   pf::TaskRef drivertimer_, clocktimer_, scorerolltimer_, hintdelaytimer_, hintpulsetimer_;
   bool reshufflewaiting_ = false;
-  pf::Ref<CandyPiece> pestpiece_;
   std::array<pf::Ref<CandyPiece>, 2> swappedpieces_;
   int keylistener_ = 0;
   // Where the last accepted touch on a piece began and ended, and which touch that was (a
@@ -472,6 +468,8 @@ class Level {
   Blockers blockers_{*this, game_};
   // Collectibles: keys and the gold frame, bears, stars, the falcon and the orbs.
   Collectibles collectibles_{*this, game_, tasks_};
+  // Hazards: the pest and the dynamites, with their timers.
+  Hazards hazards_{*this, game_, tasks_};
 
   // ---- end panels internals ----
   struct Tally;
@@ -523,15 +521,6 @@ class Level {
   void freebear(CandyPiece& piece);
   void freestar(CandyPiece& piece);
   void remakelightning(pf::TimerList& into, double ms = 500);
-  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
-  // ---- hazards internals ----
-  void pesttick(CandyPiece& pest, int seconds);
-  void pestdepart(CandyPiece& pest);
-  void pestlanded(const pf::Ref<CandyPiece>& old, int from, int to, int hits);
-  void bombtick(CandyPiece& bomb);
-  void explode(CandyPiece& bomb);
-  // The board's shakes, apart from the move's transitions.
-  pf::TransitionList shaketransitions_{tasks_};
   // A fall to y and its settle, counted; `landed` runs when it has settled.
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
 
