@@ -2,6 +2,8 @@
 // to another piece leaving a hole behind (or vanishes when no piece will do), and the
 // dynamite, which counts down, beats in its last ten seconds and explodes into an obstacle.
 // Both count only while the board is idle; the level pauses and resumes their timers.
+#include "level/play/hazards.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,11 +62,11 @@ void droptimer(pf::TaskRef& timer) {
 
 // ---- the pest ----
 
-void Level::makepest(int n, int strength, int seconds, bool landed) {
-  BoardCell* cell = cells_.find(n);
+void Hazards::makepest(int n, int strength, int seconds, bool landed) {
+  BoardCell* cell = level_.cells().find(n);
   CandyPiece* piece = cell ? cell->candy.get() : nullptr;
   if (!piece) return;
-  const BoardConfig& bc = boardconfig_;
+  const BoardConfig& bc = level_.returnboardconfig();
   const float cw = static_cast<float>(bc.cwidth), ch = static_cast<float>(bc.cheight);
   const pf::Color colour = pestgaugecolour(piece->ctypeid);
 
@@ -109,8 +111,8 @@ void Level::makepest(int n, int strength, int seconds, bool landed) {
   fold.xScale = fold.yScale = 0.58f;
   fold.rotation = 720;
   fold.alpha = 0.01f;
-  pf::TaskRef foldt = rt().transitionTo(wing, fold);
-  untrackedtimers_ += foldt;
+  pf::TaskRef foldt = game_.runtime().transitionTo(wing, fold);
+  effects_ += foldt;
   pf::Tween turn;
   turn.time = 1250;
   turn.rotation = piece->rotation + 360;
@@ -119,12 +121,12 @@ void Level::makepest(int n, int strength, int seconds, bool landed) {
     foldt.cancel();
     turnt->cancel();
   };
-  *turnt = rt().transitionTo(*piece, turn);
-  untrackedtimers_ += *turnt;
+  *turnt = game_.runtime().transitionTo(*piece, turn);
+  effects_ += *turnt;
 
   piece->pesttimer.cancel();
   piece->pesttimer = hazardtimer(
-      rt(), pesttimers_, kPestTickMs,
+      game_.runtime(), pesttimers_, kPestTickMs,
       [this, ref, seconds] {
         CandyPiece* p = ref.get();
         if (p) pesttick(*p, seconds);
@@ -133,19 +135,19 @@ void Level::makepest(int n, int strength, int seconds, bool landed) {
       landed);
 }
 
-void Level::placepest() {
-  const PestDef& pest = currentlevel_.pest;
+void Hazards::placepest() {
+  const PestDef& pest = level_.currentlevel().pest;
   if (pest.cell > 0) makepest(pest.cell, pest.strength, pest.seconds);
 }
 
-void Level::pesttick(CandyPiece& p, int seconds) {
-  LevelStatus& s = levelstatus_;
+void Hazards::pesttick(CandyPiece& p, int seconds) {
+  LevelStatus& s = level_.getlevelstatus();
   if (levelover(s.status)) p.pesttimer.pause();
-  if (!animationsdone()) return;
+  if (!level_.animationsdone()) return;
   // Kept in whole tenths, so that s seconds run out after exactly 10 s ticks.
   p.bombvalue = std::round((p.bombvalue - 0.1) * 10) / 10;
   const double left = p.bombvalue;
-  const float ch = static_cast<float>(boardconfig_.cheight);
+  const float ch = static_cast<float>(level_.returnboardconfig().cheight);
   const float height =
       seconds > 0 ? static_cast<float>(ch * (seconds - left) / seconds) - 5 : ch;
   if (pf::Group* over = overlay(p, kPestOverlay)) {
@@ -172,15 +174,15 @@ void Level::pesttick(CandyPiece& p, int seconds) {
   if (left <= 0 && !s.swapping && !s.cascading && !p.ctypeid.empty()) pestdepart(p);
 }
 
-void Level::pestdepart(CandyPiece& p) {
-  LevelStatus& s = levelstatus_;
+void Hazards::pestdepart(CandyPiece& p) {
+  LevelStatus& s = level_.getlevelstatus();
   game_.keysound().scrape();
-  cancelhint();
-  starthint();
+  level_.cancelhint();
+  level_.starthint();
   droptimer(p.pesttimer);
   const int from = p.index;
   // The jelly under it goes with the cell.
-  if (JellyTile* t = tile(from); t && t->jelly() && t->jelly()->set > 0) {
+  if (JellyTile* t = level_.tile(from); t && t->jelly() && t->jelly()->set > 0) {
     s.jellycount += t->jelly()->set;
     t->jelly()->set = 0;
   }
@@ -188,50 +190,53 @@ void Level::pestdepart(CandyPiece& p) {
   const int hits = p.ispest;
   pf::Ref<CandyPiece> ref(p);
   if (to) {
-    game_.animate().movePest(cells_, from, to, [this, ref, from, to, hits] { pestlanded(ref, from, to, hits); }, false);
-    makehole(from);
+    game_.animate().movePest(
+        level_.cells(), from, to, [this, ref, from, to, hits] { pestlanded(ref, from, to, hits); }, false);
+    level_.makehole(from);
     return;
   }
   game_.animate().movePest(
-      cells_, from, 0,
+      level_.cells(), from, 0,
       [this, ref, from] {
-        makehole(from);
-        removepiece(ref.get(), matchcode::remove);
-        if (BoardCell* c = cells_.find(from)) c->ispest = 0;
-        setswipeflags();
-        checkwin();
+        level_.makehole(from);
+        level_.removepiece(ref.get(), matchcode::remove);
+        if (BoardCell* c = level_.cells().find(from)) c->ispest = 0;
+        level_.setswipeflags();
+        level_.checkwin();
       },
       true);
 }
 
-void Level::pestlanded(const pf::Ref<CandyPiece>& old, int from, int to, int hits) {
+void Hazards::pestlanded(const pf::Ref<CandyPiece>& old, int from, int to, int hits) {
   // The piece it aimed at may have gone meanwhile; then another one takes it.
-  BoardCell* target = cells_.find(to);
+  BoardCell* target = level_.cells().find(to);
   if (!target || !isplaincell(*target)) to = randomplaincell();
-  if (to) makepest(to, hits, currentlevel_.pest.seconds, true);
-  removepiece(old.get(), matchcode::remove);
-  if (BoardCell* c = cells_.find(from)) c->ispest = 0;
-  setswipeflags();
-  if (!to) checkwin();
+  if (to) makepest(to, hits, level_.currentlevel().pest.seconds, true);
+  level_.removepiece(old.get(), matchcode::remove);
+  if (BoardCell* c = level_.cells().find(from)) c->ispest = 0;
+  level_.setswipeflags();
+  if (!to) level_.checkwin();
 }
 
-int Level::randomplaincell() {
+int Hazards::randomplaincell() {
   static const std::vector<int> noexits;
-  const std::vector<int>& exits = currentlevel_.ing.empty() ? noexits : boardconfig_.bottom;
-  const std::vector<int> candidates = pestcandidates(cells_, matchcodes_, exits);
+  const std::vector<int>& exits = level_.currentlevel().ing.empty() ? noexits : level_.returnboardconfig().bottom;
+  const std::vector<int> candidates = pestcandidates(level_.cells(), level_.matchcodes(), exits);
   if (candidates.empty()) return 0;
-  return candidates[static_cast<std::size_t>(rt().random().random(static_cast<int>(candidates.size())) - 1)];
+  pf::Random& random = game_.runtime().random();
+  return candidates[static_cast<std::size_t>(random.random(static_cast<int>(candidates.size())) - 1)];
 }
 
 // ---- dynamite ----
 
-void Level::makebomb(int n, bool running) {
-  BoardCell* cell = cells_.find(n);
+void Hazards::makebomb(int n, bool running) {
+  BoardCell* cell = level_.cells().find(n);
   CandyPiece* piece = cell ? cell->candy.get() : nullptr;
   if (!piece) return;
-  const BoardConfig& bc = boardconfig_;
+  const BoardConfig& bc = level_.returnboardconfig();
   const float cw = static_cast<float>(bc.cwidth), ch = static_cast<float>(bc.cheight);
-  const int seconds = bombseconds(levelstatus_.hastimer, currentlevel_.expires, bc.bombrange, rt().random());
+  const int seconds = bombseconds(level_.getlevelstatus().hastimer, level_.currentlevel().expires, bc.bombrange,
+                                  game_.runtime().random());
   piece->bombvalue = seconds;
 
   pf::Group& over = piece->add<pf::Group>();
@@ -255,7 +260,7 @@ void Level::makebomb(int n, bool running) {
   pf::Ref<CandyPiece> ref(piece);
   piece->bombtimer.cancel();
   piece->bombtimer = hazardtimer(
-      rt(), hazardtimers_, kBombTickMs,
+      game_.runtime(), hazardtimers_, kBombTickMs,
       [this, ref] {
         CandyPiece* p = ref.get();
         if (p) bombtick(*p);
@@ -264,12 +269,12 @@ void Level::makebomb(int n, bool running) {
       running);
 }
 
-void Level::placebombs() {
-  for (int n : currentlevel_.bomb) makebomb(n);
+void Hazards::placebombs() {
+  for (int n : level_.currentlevel().bomb) makebomb(n);
 }
 
-void Level::bombtick(CandyPiece& b) {
-  if (!animationsdone()) return;
+void Hazards::bombtick(CandyPiece& b) {
+  if (!level_.animationsdone()) return;
   const int seconds = std::max(0, static_cast<int>(b.bombvalue) - 1);
   b.bombvalue = seconds;
   pf::Group* over = overlay(b, kBombOverlay);
@@ -283,57 +288,58 @@ void Level::bombtick(CandyPiece& b) {
     b.toFront();
     game_.keysound().heartbeat();
     if (over) {
-      heartbeatpulse(*over, b.trans);
+      level_.heartbeatpulse(*over, b.trans);
     }
   }
-  if (seconds == 0 && !levelstatus_.swapping) explode(b);
+  if (seconds == 0 && !level_.getlevelstatus().swapping) explode(b);
 }
 
-void Level::explode(CandyPiece& b) {
-  LevelStatus& s = levelstatus_;
+void Hazards::explode(CandyPiece& b) {
+  LevelStatus& s = level_.getlevelstatus();
   const int n = b.index;
-  BoardCell* cell = cells_.find(n);
+  BoardCell* cell = level_.cells().find(n);
   if (!cell) return;
   droptimer(b.bombtimer);
   b.trans.cancel();
-  const std::vector<std::string>& items = boardconfig_.mysteryitems;
+  const std::vector<std::string>& items = level_.returnboardconfig().mysteryitems;
   const int count = static_cast<int>(items.size());
+  pf::Random& random = game_.runtime().random();
   const std::string outcome =
-      count >= 4 ? items[static_cast<std::size_t>(rt().random().random(4, count) - 1)] : std::string("PIE");
+      count >= 4 ? items[static_cast<std::size_t>(random.random(4, count) - 1)] : std::string("PIE");
   game_.animate().putstars(&b, "smoke", 75, 1);
-  HoldRef h = hold();
-  if (pf::Group* board = boardcontainer())
+  HoldRef h = level_.hold();
+  if (pf::Group* board = level_.boardcontainer())
     game_.gameconfig().shakeit(shaketransitions_, *board, true, 10, 5, [h] { h->release(); });
   game_.keysound().wrapper();
 
   if (outcome == "LOCK") {
-    removepiece(&b, matchcode::wasmystery);
-    CandyPiece& fresh = makepiece(n, cell->x, cell->y, 0, specialcode::none, true);
+    level_.removepiece(&b, matchcode::wasmystery);
+    CandyPiece& fresh = level_.makepiece(n, cell->x, cell->y, 0, specialcode::none, true);
     cell->candy = pf::Ref<CandyPiece>(fresh);
     cell->clearkind();
     cell->ctypeid = fresh.ctypeid;
     fresh.index = n;
     fresh.origx = cell->x;
     fresh.origy = cell->y;
-    addnet(n);
-    ++currentlevel_.netnumber;
+    level_.addnet(n);
+    ++level_.currentlevel().netnumber;
   } else if (outcome == "WORM") {
-    makescarab(n, s.wormmax);
+    level_.makescarab(n, s.wormmax);
     s.wormnumber = s.wormnumber.value_or(0) + 1;
   } else if (outcome == "CRATE") {
-    makecrate(n);
+    level_.makecrate(n);
   } else {
-    makeicing(n);
+    level_.makeicing(n);
   }
-  cancelhint();
-  setswipeflags();
-  starthint();
+  level_.cancelhint();
+  level_.setswipeflags();
+  level_.starthint();
   if (CandyPiece* made = cell->candy.get()) {
     made->alpha = 0.01f;
     pf::Tween fade;
     fade.time = 1000;
     fade.alpha = 1;
-    untrackedtimers_ += rt().transitionTo(*made, fade);
+    effects_ += game_.runtime().transitionTo(*made, fade);
   }
 }
 

@@ -122,9 +122,9 @@ void pauseorresume(pf::TimerList& timers, bool resume) {
 
 }  // namespace
 
-void Level::togglepesttimer(bool resume) { pauseorresume(pesttimers_, resume); }
+void Level::togglepesttimer(bool resume) { pauseorresume(pesttimers(), resume); }
 
-void Level::togglehazardtimers(bool resume) { pauseorresume(hazardtimers_, resume); }
+void Level::togglehazardtimers(bool resume) { pauseorresume(hazardtimers(), resume); }
 
 void Level::pausetime() {
   if (levelstatus_.hastimer) clocktimer_.pause();
@@ -259,11 +259,11 @@ void Level::free() {
   // 15. New empty groups.
   makegroups();
   // 16. The pest.
-  if (CandyPiece* pest = pestpiece_.get()) {
+  if (CandyPiece* pest = pestpiece().get()) {
     pest->pesttimer.cancel();
     clean(pest);
   }
-  pestpiece_.reset();
+  pestpiece().reset();
   // 18.
   stopleveltimers();
   cancelhint();

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "level/play/blockers.h"
+#include "level/play/collectibles.h"
+#include "level/play/hazards.h"
 #include "level/rules/board.h"
 #include "level/play/level_status.h"
 #include "level/play/level_table.h"
@@ -183,6 +186,8 @@ class Level {
   void togglehazardtimers(bool resume);
   void stopleveltimers();
   void startfalconflight();
+  // A warning beat on obj (the clock's, a dynamite's); `running` is the beat it cuts short.
+  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
   static bool ismarked(const std::string& code);
   void showmemory();
   void drivertick();
@@ -209,10 +214,6 @@ class Level {
   // ---- swipe flags ----
   void setswipeflags() { game::setswipeflags(cells_, boardsize_); }
   std::vector<int> blastarea(int n) const { return game::blastarea(n, boardsize_); }
-
-  // ---- blockers made at set-up ----
-  void makehole(int cell);
-  void placeholesandjelly();
 
   // ---- turn input ----
   // The touch handler of the pieces: a swipe of more than 10 pixels on a piece at rest
@@ -257,17 +258,17 @@ class Level {
   void placecrowns();
 
   // ---- board blockers ----
-  // Nets go over the cell's piece; crates, icing and scarabs replace it.
-  void addnet(int cell);
-  void placenets();
-  void makecrate(int cell);
-  void placecrates();
-  void makeicing(int cell);
-  void placeicing();
-  void makescarab(int cell, int hits);
-  void placescarabs();
-  // The mystery boxes of the level, their items drawn and the star boxes chosen.
-  void placemystery();
+  void makehole(int cell) { blockers_.makehole(cell); }
+  void placeholesandjelly() { blockers_.placeholesandjelly(); }
+  void addnet(int cell) { blockers_.addnet(cell); }
+  void placenets() { blockers_.placenets(); }
+  void makecrate(int cell) { blockers_.makecrate(cell); }
+  void placecrates() { blockers_.placecrates(); }
+  void makeicing(int cell) { blockers_.makeicing(cell); }
+  void placeicing() { blockers_.placeicing(); }
+  void makescarab(int cell, int hits) { blockers_.makescarab(cell, hits); }
+  void placescarabs() { blockers_.placescarabs(); }
+  void placemystery() { blockers_.placemystery(); }
 
   // ---- HUD and clock ----
   // The title, a box for the score and for every limit and objective, the settings button.
@@ -281,31 +282,25 @@ class Level {
   void startplay();
 
   // ---- collectibles ----
-  // The keys and the gold frame they open.
-  void addkey(int cell);
-  void makekeyhole(int cell);
-  void placekeys();
-  // The endless sway of an opened frame's own image.
-  void swayframe(CandyPiece& piece);
-  void placebears();
-  // A mystery box's star: the cell's piece becomes a star of its colour.
-  void makestar(int cell);
-  // The falcon's face, hidden, on the cell's piece.
-  void addfalcon(int cell);
-  void placefalcon();
-  // The falcon's landing on a plain cell, once the board has settled after its take-off.
-  void flyfalcon();
-  void placeorbs();
+  void addkey(int cell) { collectibles_.addkey(cell); }
+  void makekeyhole(int cell) { collectibles_.makekeyhole(cell); }
+  void placekeys() { collectibles_.placekeys(); }
+  void swayframe(CandyPiece& piece) { collectibles_.swayframe(piece); }
+  void placebears() { collectibles_.placebears(); }
+  void makestar(int cell) { collectibles_.makestar(cell); }
+  void addfalcon(int cell) { collectibles_.addfalcon(cell); }
+  void placefalcon() { collectibles_.placefalcon(); }
+  void flyfalcon() { collectibles_.flyfalcon(); }
+  void placeorbs() { collectibles_.placeorbs(); }
 
   // ---- timed hazards ----
-  // The pest on the cell's piece; landed: it arrived by a jump and its countdown runs at once.
-  void makepest(int cell, int strength, int seconds, bool landed = false);
-  void placepest();
-  // The pest's landing cell, 0 when no cell qualifies.
-  int randomplaincell();
-  // A dynamite on the cell's piece; running: its countdown runs at once.
-  void makebomb(int cell, bool running = false);
-  void placebombs();
+  void makepest(int cell, int strength, int seconds, bool landed = false) {
+    hazards_.makepest(cell, strength, seconds, landed);
+  }
+  void placepest() { hazards_.placepest(); }
+  int randomplaincell() { return hazards_.randomplaincell(); }
+  void makebomb(int cell, bool running = false) { hazards_.makebomb(cell, running); }
+  void placebombs() { hazards_.placebombs(); }
 
   // ---- objectives, score and the win and loss test ----
   // Ticks a HUD box when done reaches target, and takes the tick off again when it falls short.
@@ -391,12 +386,13 @@ class Level {
   FalconFlightGroup* falconflightgroup() { return groups().falconflight.get(); }
   JellyTile* tile(int cell);
   pf::TransitionList& movetransitions() { return movetransitions_; }
+  // A transition of the move, held in the move transition list.
+  pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
   pf::TransitionList& paneltransitions() { return paneltransitions_; }
   pf::TimerList& oneshottimers() { return oneshottimers_; }
   pf::TimerList& lightningtimers() { return lightningtimers_; }
-  // Where a hazard's timer goes so that the level's pauses reach it (a pest's: pesttimers).
-  pf::TimerList& hazardtimers() { return hazardtimers_; }
-  pf::TimerList& pesttimers() { return pesttimers_; }
+  pf::TimerList& hazardtimers() { return hazards_.hazardtimers(); }
+  pf::TimerList& pesttimers() { return hazards_.pesttimers(); }
   std::map<int, std::string>& matchcodes() { return matchcodes_; }
   std::vector<int>& hintcells() { return hints_.hintcells(); }
   pf::TaskRef& drivertimer() { return drivertimer_; }
@@ -404,7 +400,7 @@ class Level {
   pf::TaskRef& scorerolltimer() { return scorerolltimer_; }
   pf::TaskRef& hintdelaytimer() { return hints_.hintdelaytimer(); }
   pf::TaskRef& hintpulsetimer() { return hints_.hintpulsetimer(); }
-  pf::Ref<CandyPiece>& pestpiece() { return pestpiece_; }
+  pf::Ref<CandyPiece>& pestpiece() { return hazards_.pestpiece(); }
   std::array<pf::Ref<CandyPiece>, 2>& swappedpieces() { return swappedpieces_; }
   // True while the level's key listener is registered.
   bool haskeylistener() const { return keylistener_ != 0; }
@@ -456,14 +452,9 @@ class Level {
   pf::TimerList lightningtimers_{tasks_};
   // Timers no screen owns (the lightning group's clean-ups); they end only when the module goes.
   pf::TimerList untrackedtimers_{tasks_};
-  // The hazards' timers, which play holds and lets go: the dynamites', and within them the
-  // pest's, which a swap holds alone.
-  pf::TimerList hazardtimers_{tasks_};
-  pf::TimerList pesttimers_{hazardtimers_};
   std::map<int, std::string> matchcodes_;
 
   pf::TaskRef drivertimer_, clocktimer_, scorerolltimer_;
-  pf::Ref<CandyPiece> pestpiece_;
   std::array<pf::Ref<CandyPiece>, 2> swappedpieces_;
   int keylistener_ = 0;
   // Where the last accepted touch on a piece began and ended, and which touch that was (a
@@ -479,14 +470,18 @@ class Level {
   // Hints: the hint and the reshuffle. EndPanels: the end panels and the level's buttons.
   Hints hints_{*this, game_, tasks_};
   EndPanels endpanels_{*this, game_, tasks_};
+  // Blockers: holes, jelly, nets, crates, icing, scarabs and mystery boxes.
+  Blockers blockers_{*this, game_};
+  // Collectibles: keys and the gold frame, bears, stars, the falcon and the orbs.
+  Collectibles collectibles_{*this, game_, tasks_};
+  // Hazards: the pest and the dynamites, with their timers.
+  Hazards hazards_{*this, game_, tasks_};
 
-  // ---- HUD, objectives and blockers internals ----
+  // ---- HUD and objectives internals ----
   void makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at);
   void refreshbox(pf::Group* box, const std::string& value, int target, int done);
   void closeobjectives();
   void encore();
-  // Replaces the cell's piece by a blocker of the kind's crate, icing or scarab flags.
-  CandyPiece* placeblocker(int cell, const PieceKind& kind);
   // Bumped by every move start and teardown: holds made before no longer count.
   int holdgeneration_ = 0;
   int movestarts_ = 0;
@@ -512,22 +507,8 @@ class Level {
   void freebear(CandyPiece& piece);
   void freestar(CandyPiece& piece);
   void remakelightning(pf::TimerList& into, double ms = 500);
-  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
-  // ---- collectibles and hazards internals ----
-  // A key's arrival at the gold frame; `arriving` is true while one is under way.
-  void keyarrival(CandyPiece& frame, const std::shared_ptr<bool>& arriving);
-  void openframe(CandyPiece& frame);
-  CandyPiece* collectiblepiece(int cell, void (*mark)(PieceKind&));
-  void pesttick(CandyPiece& pest, int seconds);
-  void pestdepart(CandyPiece& pest);
-  void pestlanded(const pf::Ref<CandyPiece>& old, int from, int to, int hits);
-  void bombtick(CandyPiece& bomb);
-  void explode(CandyPiece& bomb);
-  // The board's shakes, apart from the move's transitions.
-  pf::TransitionList shaketransitions_{tasks_};
   // A fall to y and its settle, counted; `landed` runs when it has settled.
   void fall(CandyPiece& piece, float y, int overshoot, std::function<void()> landed);
-  pf::TaskRef tween(pf::DisplayObject& obj, pf::Tween tw);
 
   // ---- combos internals ----
   void combolines(BoardCell& source, BoardCell& target);

@@ -31,39 +31,6 @@ void Level::setedges() {
   boardconfig_.bottom = std::move(e.bottom);
 }
 
-void Level::makehole(int n) {
-  BoardCell* cell = cells_.find(n);
-  if (!cell) return;
-  if (CandyPiece* piece = cell->candy.get()) {
-    if (pf::DisplayObject* image = piece->mainimage()) {
-      image->setFillColor(0, 0, 0);
-      image->alpha = 0.01f;
-      removeListener(*piece);
-      piece->ctypeid = pieceid::hole;
-    }
-  }
-  cell->ctypeid = pieceid::hole;
-  cell->isBlackhole = true;
-  if (JellyTile* t = tile(n)) t->alpha = 0.01f;
-}
-
-void Level::placeholesandjelly() {
-  const ModeRule* mode = findmode(levelstatus_.levelmode);
-  const bool ringonly = mode && mode->ringholes;
-  const std::vector<int>& ring = ringholes();
-  for (int n : currentlevel_.blackhole) {
-    if (ringonly && std::find(ring.begin(), ring.end(), n) == ring.end()) continue;
-    makehole(n);
-  }
-  for (const JellyDef& j : currentlevel_.jelly) {
-    JellyTile* t = tile(j.cell);
-    if (!t || !t->jelly()) continue;
-    t->jelly()->set = j.layers;
-    levelstatus_.jellynumber += j.layers;
-    shadetile(j.cell);
-  }
-}
-
 namespace {
 
 // Moves obj just behind anchor in their common parent, unless it already lies behind it.
