@@ -103,6 +103,21 @@ void Level::cancelmovetimers() {
   oneshottimers_.cancelAll();
 }
 
+// A warning beat: the object swells to 1.5 in 200 ms and snaps back. A beat still running is
+// cut short, and the new one starts from the object's own size.
+void Level::heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running) {
+  running.cancel();
+  obj.xScale = obj.yScale = 1;
+  pf::Ref<pf::DisplayObject> ref(obj);
+  pf::Tween grow;
+  grow.time = 200;
+  grow.xScale = grow.yScale = 1.5f;
+  grow.onComplete = [ref] {
+    if (pf::DisplayObject* o = ref.get()) o->xScale = o->yScale = 1;
+  };
+  running = tasks_.add(rt().transitionTo(obj, grow));
+}
+
 namespace {
 
 // A pause holds only what runs and a resume lets go only what is held, so the marks are

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "level/rules/board.h"
+#include "level/play/hud.h"
 #include "level/play/level_status.h"
 #include "level/play/level_table.h"
 #include "level/rules/marking.h"
@@ -181,6 +182,8 @@ class Level {
   void togglehazardtimers(bool resume);
   void stopleveltimers();
   void startfalconflight();
+  // A warning beat on obj (the clock's, a dynamite's); `running` is the beat it cuts short.
+  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
   static bool ismarked(const std::string& code);
   void showmemory();
   void drivertick();
@@ -269,9 +272,9 @@ class Level {
 
   // ---- HUD and clock ----
   // The title, a box for the score and for every limit and objective, the settings button.
-  void buildhud();
+  void buildhud() { hud_.buildhud(); }
   // One tick of the level clock, once a second from the end of the HUD's fade-in.
-  void startclock();
+  void startclock() { hud_.startclock(); }
 
   // ---- objective panel and play start ----
   void showobjectives();
@@ -313,7 +316,7 @@ class Level {
   void tickobjective(pf::Group* box, int target, int done);
   static bool ischecked(const pf::Group* box);
   // A HUD box's value text (child 2), or nullptr.
-  static pf::Text* boxvalue(const pf::Group* box);
+  static pf::Text* boxvalue(const pf::Group* box) { return Hud::boxvalue(box); }
   void updatejellycount();
   void updatescarabcount();
   void updatenetcount();
@@ -467,10 +470,11 @@ class Level {
   // release whose press was not taken is ignored).
   pf::Point touchstart_, touchend_;
   std::optional<int> touchid_;
-  // The Moves Left box's warning pulse.
-  // The Time left box's warning pulse.
-  pf::TaskRef clockpulse_;
   std::vector<std::string> saidvoices_;
+
+  // ---- the parts the level owns ----
+  // Hud: the title, the boxes, the settings button and the level clock.
+  Hud hud_{*this, game_};
 
   // ---- end panels internals ----
   struct Tally;
@@ -493,7 +497,6 @@ class Level {
   pf::Ref<pf::Group> leavingpanel_;
 
   // ---- HUD, objectives and blockers internals ----
-  void makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at);
   void refreshbox(pf::Group* box, const std::string& value, int target, int done);
   void closeobjectives();
   void encore();
@@ -524,7 +527,6 @@ class Level {
   void freebear(CandyPiece& piece);
   void freestar(CandyPiece& piece);
   void remakelightning(pf::TimerList& into, double ms = 500);
-  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
   // ---- collectibles and hazards internals ----
   // A key's arrival at the gold frame; `arriving` is true while one is under way.
   void keyarrival(CandyPiece& frame, const std::shared_ptr<bool>& arriving);

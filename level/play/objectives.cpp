@@ -27,8 +27,6 @@ std::string outof(int done, int target) { return std::to_string(done) + " / " + 
 
 }  // namespace
 
-pf::Text* Level::boxvalue(const pf::Group* box) { return box ? dynamic_cast<pf::Text*>(box->child(2)) : nullptr; }
-
 bool Level::ischecked(const pf::Group* box) { return checkmark(box) != nullptr; }
 
 void Level::tickobjective(pf::Group* box, int target, int done) {
