@@ -15,6 +15,7 @@
 
 #include "level/rules/board.h"
 #include "level/play/hud.h"
+#include "level/play/objectives.h"
 #include "level/play/level_status.h"
 #include "level/play/level_table.h"
 #include "level/rules/marking.h"
@@ -313,28 +314,30 @@ class Level {
 
   // ---- objectives, score and the win and loss test ----
   // Ticks a HUD box when done reaches target, and takes the tick off again when it falls short.
-  void tickobjective(pf::Group* box, int target, int done);
-  static bool ischecked(const pf::Group* box);
+  void tickobjective(pf::Group* box, int target, int done) { objectives_.tickobjective(box, target, done); }
+  static bool ischecked(const pf::Group* box) { return Objectives::ischecked(box); }
   // A HUD box's value text (child 2), or nullptr.
   static pf::Text* boxvalue(const pf::Group* box) { return Hud::boxvalue(box); }
-  void updatejellycount();
-  void updatescarabcount();
-  void updatenetcount();
-  void updatebearcount();
-  void updatestarcount();
-  void updatefalconcount();
-  void updateorbcount();
+  void updatejellycount() { objectives_.updatejellycount(); }
+  void updatescarabcount() { objectives_.updatescarabcount(); }
+  void updatenetcount() { objectives_.updatenetcount(); }
+  void updatebearcount() { objectives_.updatebearcount(); }
+  void updatestarcount() { objectives_.updatestarcount(); }
+  void updatefalconcount() { objectives_.updatefalconcount(); }
+  void updateorbcount() { objectives_.updateorbcount(); }
   // Shades a cell's jelly tile by its layers.
-  void shadetile(int cell);
+  void shadetile(int cell) { objectives_.shadetile(cell); }
   // One step of the score roll; the completion tally passes its score text.
-  void rollscore(pf::Text* text = nullptr);
+  void rollscore(pf::Text* text = nullptr) { objectives_.rollscore(text); }
   // The win and loss test, run when the board has settled after a move.
-  void checkwin();
+  void checkwin() { objectives_.checkwin(); }
   // The voice after a move: "reshuffle" when a reshuffle asks, "outtro" on completion, "one"
   // after a long chain (only with the banner setting on).
-  void sayvoice(bool reshuffling = false);
+  void sayvoice(bool reshuffling = false) { objectives_.sayvoice(reshuffling); }
+  // Asks for a voice and keeps it in the record of voices said.
+  void say(const std::string& category) { objectives_.say(category); }
   // The voice categories asked for since the game began, in order.
-  const std::vector<std::string>& saidvoices() const { return saidvoices_; }
+  const std::vector<std::string>& saidvoices() const { return objectives_.saidvoices(); }
 
   // ---- end panels ----
   // The game-over panel with its message ("YOU RAN OUT OF SWAPS." or "OF TIME."); shown once.
@@ -470,11 +473,12 @@ class Level {
   // release whose press was not taken is ignored).
   pf::Point touchstart_, touchend_;
   std::optional<int> touchid_;
-  std::vector<std::string> saidvoices_;
 
   // ---- the parts the level owns ----
   // Hud: the title, the boxes, the settings button and the level clock.
   Hud hud_{*this, game_};
+  // Objectives: the boxes' counts and ticks, the score roll, the win and loss test, the voices.
+  Objectives objectives_{*this, game_};
 
   // ---- end panels internals ----
   struct Tally;
@@ -497,9 +501,7 @@ class Level {
   pf::Ref<pf::Group> leavingpanel_;
 
   // ---- HUD, objectives and blockers internals ----
-  void refreshbox(pf::Group* box, const std::string& value, int target, int done);
   void closeobjectives();
-  void encore();
   // Replaces the cell's piece by a blocker of the kind's crate, icing or scarab flags.
   CandyPiece* placeblocker(int cell, const PieceKind& kind);
   // Bumped by every move start and teardown: holds made before no longer count.

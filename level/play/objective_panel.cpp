@@ -3,7 +3,6 @@
 // last the clock start. The panel's close button goes through the level's button handler
 // (end_panels.cpp).
 #include "app/game.h"
-#include "app/voicecaption.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
 #include "app/promotions.h"
@@ -150,8 +149,7 @@ void Level::closeobjectives() {
     if (!p) return;
     game_.keysound().levelintro();
     if (!variant_.introvoice.empty()) {
-      saidvoices_.push_back(variant_.introvoice);
-      game_.voicecaption().say(variant_.introvoice);
+      say(variant_.introvoice);
     }
     pf::Tween fall;
     fall.time = 300;
