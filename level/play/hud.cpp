@@ -95,7 +95,7 @@ void Hud::buildhud() {
     settings->y = made == 10 ? 67 : 55;
   }
   settings->id = "settings";
-  settings->touch = [&l](const pf::TouchEvent& e) { return l.onpanelbutton(e); };
+  settings->touch = [this](const pf::TouchEvent& e) { return level_.onpanelbutton(e); };
   settings->hasbutton = true;
   hud->insert(*settings);
 }

@@ -15,6 +15,7 @@
 
 #include "level/rules/board.h"
 #include "level/play/hud.h"
+#include "level/play/objective_panel.h"
 #include "level/play/objectives.h"
 #include "level/play/level_status.h"
 #include "level/play/level_table.h"
@@ -278,9 +279,13 @@ class Level {
   void startclock() { hud_.startclock(); }
 
   // ---- objective panel and play start ----
-  void showobjectives();
+  void showobjectives() { objectivepanel_.showobjectives(); }
   // Play begins: the board drops in, the HUD fades in, the timers start.
-  void startplay();
+  void startplay() { objectivepanel_.startplay(); }
+  // The board backing group, which the panel puts into the board container.
+  pf::Group* boardbackinggroup() { return groups().boardbacking.get(); }
+  // A new empty objective panel group in place of the closed panel's.
+  void renewobjectivepanel() { groups_.objectivepanel = pf::Ref<pf::Group>(rt().stage().add<pf::Group>()); }
   // The touch handler of the level's buttons: the settings button, the objective panel's
   // close button and the promotion tile's controls.
   bool onpanelbutton(const pf::TouchEvent& e);
@@ -479,6 +484,8 @@ class Level {
   Hud hud_{*this, game_};
   // Objectives: the boxes' counts and ticks, the score roll, the win and loss test, the voices.
   Objectives objectives_{*this, game_};
+  // ObjectivePanel: the panel that opens the level, and the start of play when it closes.
+  ObjectivePanel objectivepanel_{*this, game_, tasks_};
 
   // ---- end panels internals ----
   struct Tally;
@@ -501,7 +508,6 @@ class Level {
   pf::Ref<pf::Group> leavingpanel_;
 
   // ---- HUD, objectives and blockers internals ----
-  void closeobjectives();
   // Replaces the cell's piece by a blocker of the kind's crate, icing or scarab flags.
   CandyPiece* placeblocker(int cell, const PieceKind& kind);
   // Bumped by every move start and teardown: holds made before no longer count.
