@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
+#include "level/fx/heartbeat.h"
 #include "level/play/level.h"
 #include "level/rules/objective_rules.h"
 
@@ -115,7 +116,7 @@ void Hud::startclock() {
       box->child(3)->setFillColor(1, 1, 0);
       game_.keysound().timebeat();
       box->toFront();
-      level_.heartbeatpulse(*box, clockpulse_);
+      heartbeatpulse(game_.runtime(), tasks_, *box, clockpulse_);
     }
   } else {
     text = "EXPIRED";

@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/geometry.h"
 #include "platform/task.h"
+#include "platform/task_group.h"
 
 namespace game {
 
@@ -18,7 +19,8 @@ class Level;
 // other parts of play find them by their role and write their values.
 class Hud {
  public:
-  Hud(Level& level, Game& game) : level_(level), game_(game) {}
+  // The clock's warning beat goes into `tasks`, the level's own group.
+  Hud(Level& level, Game& game, pf::TaskGroup& tasks) : level_(level), game_(game), tasks_(tasks) {}
   Hud(const Hud&) = delete;
   Hud& operator=(const Hud&) = delete;
 
@@ -35,6 +37,7 @@ class Hud {
 
   Level& level_;
   Game& game_;
+  pf::TaskGroup& tasks_;
   // The Time left box's warning beat.
   pf::TaskRef clockpulse_;
 };

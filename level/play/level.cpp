@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "level/fx/animate.h"
+#include "level/fx/heartbeat.h"
 
 namespace game {
 
@@ -103,19 +104,9 @@ void Level::cancelmovetimers() {
   oneshottimers_.cancelAll();
 }
 
-// A warning beat: the object swells to 1.5 in 200 ms and snaps back. A beat still running is
-// cut short, and the new one starts from the object's own size.
+// The dynamite's warning beat, in the level's group.
 void Level::heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running) {
-  running.cancel();
-  obj.xScale = obj.yScale = 1;
-  pf::Ref<pf::DisplayObject> ref(obj);
-  pf::Tween grow;
-  grow.time = 200;
-  grow.xScale = grow.yScale = 1.5f;
-  grow.onComplete = [ref] {
-    if (pf::DisplayObject* o = ref.get()) o->xScale = o->yScale = 1;
-  };
-  running = tasks_.add(rt().transitionTo(obj, grow));
+  game::heartbeatpulse(rt(), tasks_, obj, running);
 }
 
 namespace {

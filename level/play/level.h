@@ -184,8 +184,6 @@ class Level {
   void togglehazardtimers(bool resume);
   void stopleveltimers();
   void startfalconflight();
-  // A warning beat on obj (the clock's, a dynamite's); `running` is the beat it cuts short.
-  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
   static bool ismarked(const std::string& code);
   void showmemory();
   void drivertick();
@@ -481,7 +479,7 @@ class Level {
 
   // ---- the parts the level owns ----
   // Hud: the title, the boxes, the settings button and the level clock.
-  Hud hud_{*this, game_};
+  Hud hud_{*this, game_, tasks_};
   // Objectives: the boxes' counts and ticks, the score roll, the win and loss test, the voices.
   Objectives objectives_{*this, game_};
   // ObjectivePanel: the panel that opens the level, and the start of play when it closes.
@@ -535,6 +533,7 @@ class Level {
   void freebear(CandyPiece& piece);
   void freestar(CandyPiece& piece);
   void remakelightning(pf::TimerList& into, double ms = 500);
+  void heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running);
   // ---- collectibles and hazards internals ----
   // A key's arrival at the gold frame; `arriving` is true while one is under way.
   void keyarrival(CandyPiece& frame, const std::shared_ptr<bool>& arriving);
