@@ -1,9 +1,12 @@
 // The HUD above the board: the title line, one box for the score and for each limit and
 // objective of the level, the settings button; and the level clock that counts a timed
 // level's seconds down once play has begun.
+#include "level/play/hud.h"
+
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
+#include "level/fx/heartbeat.h"
 #include "level/play/level.h"
 #include "level/rules/objective_rules.h"
 
@@ -17,7 +20,7 @@ std::string outofnone(std::size_t target) { return "0 / " + std::to_string(targe
 
 }  // namespace
 
-void Level::makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at) {
+void Hud::makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at) {
   const std::string font = game_.gameconfig().font(fontlist::text);
   box.x = at.x;
   box.y = at.y;
@@ -28,13 +31,15 @@ void Level::makehudbox(pf::Group& box, const std::string& label, const std::stri
   caption.y = -6;
 }
 
-void Level::buildhud() {
-  Groups& g = groups();
-  LevelStatus& s = levelstatus_;
-  const CurrentLevel& cur = currentlevel_;
-  pf::Group* hud = g.hudroot.get();
-  pf::Group* title = g.title.get();
-  pf::Group* settings = g.settings.get();
+void Hud::buildhud() {
+  Level& l = level_;
+  LevelStatus& s = l.getlevelstatus();
+  const CurrentLevel& cur = l.currentlevel();
+  const LevelVariant& variant = l.variant();
+  const BoardConfig& config = l.returnboardconfig();
+  pf::Group* hud = l.hudroot();
+  pf::Group* title = l.titlegroup();
+  pf::Group* settings = l.settingsgroup();
   if (!hud || !title || !settings) return;
 
   s.hastimer = cur.expires > nolimit;
@@ -56,24 +61,24 @@ void Level::buildhud() {
     std::string value;
   };
   const Box boxes[] = {
-      {g.score.get(), "Score", true, "0"},
-      {g.timeleft.get(), "Time left", s.hastimer, "00:00"},
-      {g.movesleft.get(), "Moves Left", s.hasmovesleft, std::to_string(cur.movesleft)},
-      {g.scorecap.get(), "Score Cap", s.hasscorecap, Gameconfig::comma_value(cur.scorecap)},
-      {g.darkpulp.get(), "Dark Pulp", !cur.jelly.empty() || !cur.twirl.empty(), "0 / " + std::to_string(s.jellynumber)},
-      {g.crown.get(), variant_.crownword, !cur.ing.empty(), outofnone(cur.ing.size())},
-      {g.net.get(), "Net", !cur.lock.empty(), outofnone(cur.lock.size())},
-      {g.scarab.get(), variant_.scarabword, !cur.worm.empty(), outofnone(cur.worm.size())},
-      {g.goldframe.get(), variant_.goldframeword, !cur.key.keys.empty(), "0 / 1"},
-      {g.bear.get(), "na", s.bearnumber > 0, "0 / " + std::to_string(s.bearnumber)},
-      {g.star.get(), "Star", cur.egg > 0, "0 / " + std::to_string(cur.egg)},
-      {g.falconskip.get(), variant_.falconword, s.parrotcount > 0, "0 / " + std::to_string(s.parrotcount)},
-      {g.orb.get(), "Orb", s.orbcount > 0, "0 / " + std::to_string(s.orbcount)},
+      {l.scorebox(), "Score", true, "0"},
+      {l.timeleftbox(), "Time left", s.hastimer, "00:00"},
+      {l.movesleftbox(), "Moves Left", s.hasmovesleft, std::to_string(cur.movesleft)},
+      {l.scorecapbox(), "Score Cap", s.hasscorecap, Gameconfig::comma_value(cur.scorecap)},
+      {l.darkpulpbox(), "Dark Pulp", !cur.jelly.empty() || !cur.twirl.empty(), "0 / " + std::to_string(s.jellynumber)},
+      {l.crownbox(), variant.crownword, !cur.ing.empty(), outofnone(cur.ing.size())},
+      {l.netbox(), "Net", !cur.lock.empty(), outofnone(cur.lock.size())},
+      {l.scarabbox(), variant.scarabword, !cur.worm.empty(), outofnone(cur.worm.size())},
+      {l.goldframebox(), variant.goldframeword, !cur.key.keys.empty(), "0 / 1"},
+      {l.bearbox(), "na", s.bearnumber > 0, "0 / " + std::to_string(s.bearnumber)},
+      {l.starbox(), "Star", cur.egg > 0, "0 / " + std::to_string(cur.egg)},
+      {l.falconskipbox(), variant.falconword, s.parrotcount > 0, "0 / " + std::to_string(s.parrotcount)},
+      {l.orbbox(), "Orb", s.orbcount > 0, "0 / " + std::to_string(s.orbcount)},
   };
   int made = 0;
   for (const Box& b : boxes) {
     if (!b.shown || !b.group) continue;
-    makehudbox(*b.group, b.label, b.value, hudslot(++made, boardconfig_.xscore, boardconfig_.yscore));
+    makehudbox(*b.group, b.label, b.value, hudslot(++made, config.xscore, config.yscore));
     hud->insert(*b.group);
   }
 
@@ -91,15 +96,15 @@ void Level::buildhud() {
     settings->y = made == 10 ? 67 : 55;
   }
   settings->id = "settings";
-  settings->touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
+  settings->touch = [this](const pf::TouchEvent& e) { return level_.onpanelbutton(e); };
   settings->hasbutton = true;
   hud->insert(*settings);
 }
 
-void Level::startclock() {
-  CurrentLevel& cur = currentlevel_;
-  LevelStatus& s = levelstatus_;
-  pf::Group* box = timeleftbox();
+void Hud::startclock() {
+  CurrentLevel& cur = level_.currentlevel();
+  LevelStatus& s = level_.getlevelstatus();
+  pf::Group* box = level_.timeleftbox();
   std::string text;
   const int t = cur.expires;
   if (t > 0) {
@@ -111,31 +116,19 @@ void Level::startclock() {
       box->child(3)->setFillColor(1, 1, 0);
       game_.keysound().timebeat();
       box->toFront();
-      heartbeatpulse(*box, clockpulse_);
+      heartbeatpulse(game_.runtime(), tasks_, *box, clockpulse_);
     }
   } else {
     text = "EXPIRED";
-    showgameover("YOU RAN OUT OF TIME.");
+    level_.showgameover("YOU RAN OUT OF TIME.");
     // The time is up once: the clock goes with the game over.
-    clocktimer_.cancel();
-    clocktimer_.reset();
+    pf::TaskRef& clock = level_.clocktimer();
+    clock.cancel();
+    clock.reset();
   }
   if (pf::Text* shown = boxvalue(box)) shown->text = text;
 }
 
-// A warning beat: the object swells to 1.5 in 200 ms and snaps back. A beat still running is
-// cut short, and the new one starts from the object's own size.
-void Level::heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running) {
-  running.cancel();
-  obj.xScale = obj.yScale = 1;
-  pf::Ref<pf::DisplayObject> ref(obj);
-  pf::Tween grow;
-  grow.time = 200;
-  grow.xScale = grow.yScale = 1.5f;
-  grow.onComplete = [ref] {
-    if (pf::DisplayObject* o = ref.get()) o->xScale = o->yScale = 1;
-  };
-  running = tasks_.add(rt().transitionTo(obj, grow));
-}
+pf::Text* Hud::boxvalue(const pf::Group* box) { return box ? dynamic_cast<pf::Text*>(box->child(2)) : nullptr; }
 
 }  // namespace game

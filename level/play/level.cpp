@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "level/fx/animate.h"
+#include "level/fx/heartbeat.h"
 
 namespace game {
 
@@ -107,6 +108,11 @@ void Level::cancelmovetimers() {
   canceltransitions(movetransitions_);
   cancelhint();
   oneshottimers_.cancelAll();
+}
+
+// The dynamite's warning beat, in the level's group.
+void Level::heartbeatpulse(pf::DisplayObject& obj, pf::TaskRef& running) {
+  game::heartbeatpulse(rt(), tasks_, obj, running);
 }
 
 namespace {

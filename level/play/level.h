@@ -17,6 +17,9 @@
 #include "level/play/collectibles.h"
 #include "level/play/hazards.h"
 #include "level/rules/board.h"
+#include "level/play/hud.h"
+#include "level/play/objective_panel.h"
+#include "level/play/objectives.h"
 #include "level/play/level_status.h"
 #include "level/play/level_table.h"
 #include "level/rules/marking.h"
@@ -272,14 +275,16 @@ class Level {
 
   // ---- HUD and clock ----
   // The title, a box for the score and for every limit and objective, the settings button.
-  void buildhud();
+  void buildhud() { hud_.buildhud(); }
   // One tick of the level clock, once a second from the end of the HUD's fade-in.
-  void startclock();
+  void startclock() { hud_.startclock(); }
 
   // ---- objective panel and play start ----
-  void showobjectives();
+  void showobjectives() { objectivepanel_.showobjectives(); }
   // Play begins: the board drops in, the HUD fades in, the timers start.
-  void startplay();
+  void startplay() { objectivepanel_.startplay(); }
+  // A new empty objective panel group in place of the closed panel's.
+  void renewobjectivepanel() { groups_.objectivepanel = pf::Ref<pf::Group>(rt().stage().add<pf::Group>()); }
 
   // ---- collectibles ----
   void addkey(int cell) { collectibles_.addkey(cell); }
@@ -304,28 +309,30 @@ class Level {
 
   // ---- objectives, score and the win and loss test ----
   // Ticks a HUD box when done reaches target, and takes the tick off again when it falls short.
-  void tickobjective(pf::Group* box, int target, int done);
-  static bool ischecked(const pf::Group* box);
+  void tickobjective(pf::Group* box, int target, int done) { objectives_.tickobjective(box, target, done); }
+  static bool ischecked(const pf::Group* box) { return Objectives::ischecked(box); }
   // A HUD box's value text (child 2), or nullptr.
-  static pf::Text* boxvalue(const pf::Group* box);
-  void updatejellycount();
-  void updatescarabcount();
-  void updatenetcount();
-  void updatebearcount();
-  void updatestarcount();
-  void updatefalconcount();
-  void updateorbcount();
+  static pf::Text* boxvalue(const pf::Group* box) { return Hud::boxvalue(box); }
+  void updatejellycount() { objectives_.updatejellycount(); }
+  void updatescarabcount() { objectives_.updatescarabcount(); }
+  void updatenetcount() { objectives_.updatenetcount(); }
+  void updatebearcount() { objectives_.updatebearcount(); }
+  void updatestarcount() { objectives_.updatestarcount(); }
+  void updatefalconcount() { objectives_.updatefalconcount(); }
+  void updateorbcount() { objectives_.updateorbcount(); }
   // Shades a cell's jelly tile by its layers.
-  void shadetile(int cell);
+  void shadetile(int cell) { objectives_.shadetile(cell); }
   // One step of the score roll; the completion tally passes its score text.
-  void rollscore(pf::Text* text = nullptr);
+  void rollscore(pf::Text* text = nullptr) { objectives_.rollscore(text); }
   // The win and loss test, run when the board has settled after a move.
-  void checkwin();
+  void checkwin() { objectives_.checkwin(); }
   // The voice after a move: "reshuffle" when a reshuffle asks, "outtro" on completion, "one"
   // after a long chain (only with the banner setting on).
-  void sayvoice(bool reshuffling = false);
+  void sayvoice(bool reshuffling = false) { objectives_.sayvoice(reshuffling); }
+  // Asks for a voice and keeps it in the record of voices said.
+  void say(const std::string& category) { objectives_.say(category); }
   // The voice categories asked for since the game began, in order.
-  const std::vector<std::string>& saidvoices() const { return saidvoices_; }
+  const std::vector<std::string>& saidvoices() const { return objectives_.saidvoices(); }
 
   // ---- end panels ----
   // The game-over panel with its message ("YOU RAN OUT OF SWAPS." or "OF TIME."); shown once.
@@ -461,12 +468,14 @@ class Level {
   // release whose press was not taken is ignored).
   pf::Point touchstart_, touchend_;
   std::optional<int> touchid_;
-  // The Moves Left box's warning pulse.
-  // The Time left box's warning pulse.
-  pf::TaskRef clockpulse_;
-  std::vector<std::string> saidvoices_;
 
   // ---- the parts the level owns ----
+  // Hud: the title, the boxes, the settings button and the level clock.
+  Hud hud_{*this, game_, tasks_};
+  // Objectives: the boxes' counts and ticks, the score roll, the win and loss test, the voices.
+  Objectives objectives_{*this, game_};
+  // ObjectivePanel: the panel that opens the level, and the start of play when it closes.
+  ObjectivePanel objectivepanel_{*this, game_, tasks_};
   // Hints: the hint and the reshuffle. EndPanels: the end panels and the level's buttons.
   Hints hints_{*this, game_, tasks_};
   EndPanels endpanels_{*this, game_, tasks_};
@@ -477,11 +486,6 @@ class Level {
   // Hazards: the pest and the dynamites, with their timers.
   Hazards hazards_{*this, game_, tasks_};
 
-  // ---- HUD and objectives internals ----
-  void makehudbox(pf::Group& box, const std::string& label, const std::string& value, pf::Point at);
-  void refreshbox(pf::Group* box, const std::string& value, int target, int done);
-  void closeobjectives();
-  void encore();
   // Bumped by every move start and teardown: holds made before no longer count.
   int holdgeneration_ = 0;
   int movestarts_ = 0;

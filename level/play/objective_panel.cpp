@@ -2,8 +2,9 @@
 // board drops into place, the HUD fades in, and the score roll, the hint, the hazards and at
 // last the clock start. The panel's close button goes through the level's button handler
 // (end_panels.cpp).
+#include "level/play/objective_panel.h"
+
 #include "app/game.h"
-#include "app/voicecaption.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
 #include "app/promotions.h"
@@ -28,13 +29,15 @@ constexpr pf::Color kInk{0.36f, 0.2f, 0.26f, 1};
 
 }  // namespace
 
-void Level::showobjectives() {
-  Groups& g = groups();
-  LevelStatus& s = levelstatus_;
+void ObjectivePanel::showobjectives() {
+  Level& l = level_;
+  LevelStatus& s = l.getlevelstatus();
+  const CurrentLevel& cur = l.currentlevel();
+  const LevelVariant& variant = l.variant();
   Gameconfig& gc = game_.gameconfig();
-  pf::Group* hud = g.hudroot.get();
-  pf::Group* container = g.boardcontainer.get();
-  pf::Group* panel = g.objectivepanel.get();
+  pf::Group* hud = l.hudroot();
+  pf::Group* container = l.boardcontainer();
+  pf::Group* panel = l.objectivepanelgroup();
   if (!hud || !container || !panel) return;
   const std::string font = gc.font(fontlist::text);
 
@@ -48,8 +51,8 @@ void Level::showobjectives() {
 
   // The board goes into its container, which waits above the screen; the HUD all but hides.
   container->x = kMidX;
-  container->origy = kMidY + static_cast<float>(boardconfig_.ytopindent);
-  for (pf::Group* part : {g.tiles.get(), g.pieces.get(), g.boardbacking.get()}) {
+  container->origy = kMidY + static_cast<float>(l.returnboardconfig().ytopindent);
+  for (pf::Group* part : {l.tilesgroup(), l.piecesgroup(), l.boardbackinggroup()}) {
     if (!part) continue;
     part->x -= container->x;
     part->y -= container->origy;
@@ -83,21 +86,21 @@ void Level::showobjectives() {
   // The numbered lines; the score line keeps its place at the top even when empty.
   ObjectiveCounts c;
   c.hasscorecap = s.hasscorecap;
-  c.scorecap = currentlevel_.scorecap;
+  c.scorecap = cur.scorecap;
   c.jellynumber = s.jellynumber;
-  c.crowns = static_cast<int>(currentlevel_.ing.size());
+  c.crowns = static_cast<int>(cur.ing.size());
   c.netcount = s.netcount;
   c.wormnumber = s.wormnumber.value_or(0);
   c.keycount = s.keycount;
   c.bearnumber = s.bearnumber;
-  c.egg = currentlevel_.egg;
+  c.egg = cur.egg;
   c.parrotcount = s.parrotcount;
   c.orbcount = s.orbcount;
   c.hastimer = s.hastimer;
-  c.expires = currentlevel_.expires;
+  c.expires = cur.expires;
   c.hasmovesleft = s.hasmovesleft;
-  c.movesleft = currentlevel_.movesleft;
-  const ObjectiveLines lines = objectivelines(c, variant_.objectivewords);
+  c.movesleft = cur.movesleft;
+  const ObjectiveLines lines = objectivelines(c, variant.objectivewords);
   auto line = [&](const std::string& text, float at) {
     pf::Text& t = panel->add<pf::Text>(text, font, 15);
     t.setFillColor(kInk.r, kInk.g, kInk.b);
@@ -116,31 +119,31 @@ void Level::showobjectives() {
   }
 
   // The close button.
-  pf::Image& close = panel->add<pf::Image>(variant_.objectiveclose, 60, 60);
+  auto onbutton = [this](const pf::TouchEvent& e) { return level_.onpanelbutton(e); };
+  pf::Image& close = panel->add<pf::Image>(variant.objectiveclose, 60, 60);
   close.x = kMidX;
   close.y = kPanelTop + kPanelHeight - 40;
   close.id = "objective_close";
-  close.touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
+  close.touch = onbutton;
   close.hasbutton = true;
   close.exec = [this] { closeobjectives(); };
 
   // A promotion, when one is due.
   Promotions& promotions = game_.promotions();
   if (promotions.showInEndlevelChoose())
-    if (pf::Group* tile = promotions.parseObj(*panel, kMidX, close.y - 85,
-                                              [this](const pf::TouchEvent& e) { return onpanelbutton(e); }))
-      gc.popdot(paneltransitions_, *tile);
+    if (pf::Group* tile = promotions.parseObj(*panel, kMidX, close.y - 85, onbutton))
+      gc.popdot(l.paneltransitions(), *tile);
 
   // The panel drops in.
-  gc.popdown(paneltransitions_, *panel);
+  gc.popdown(l.paneltransitions(), *panel);
 }
 
-void Level::closeobjectives() {
+void ObjectivePanel::closeobjectives() {
   game_.pausetitlebackdrop();
-  pf::Group* panel = objectivepanelgroup();
+  pf::Group* panel = level_.objectivepanelgroup();
   if (!panel) return;
   // The drop-in stops where it is: the panel leaves from there.
-  paneltransitions_.cancelAll();
+  level_.paneltransitions().cancelAll();
   pf::Ref<pf::Group> ref(panel);
   pf::Tween rise;
   rise.time = 300;
@@ -149,10 +152,8 @@ void Level::closeobjectives() {
     pf::Group* p = ref.get();
     if (!p) return;
     game_.keysound().levelintro();
-    if (!variant_.introvoice.empty()) {
-      saidvoices_.push_back(variant_.introvoice);
-      game_.voicecaption().say(variant_.introvoice);
-    }
+    const std::string& intro = level_.variant().introvoice;
+    if (!intro.empty()) level_.say(intro);
     pf::Tween fall;
     fall.time = 300;
     fall.y = 800;
@@ -160,19 +161,20 @@ void Level::closeobjectives() {
       pf::Group* p = ref.get();
       if (!p) return;
       for (const auto& child : p->children())
-        if (child->hasbutton) removeListener(*child);
-      clean(p);
-      groups_.objectivepanel = pf::Ref<pf::Group>(rt().stage().add<pf::Group>());
+        if (child->hasbutton) level_.removeListener(*child);
+      game_.gameconfig().groupClean(*p);
+      level_.renewobjectivepanel();
       startplay();
     };
-    paneltransitions_ += rt().transitionTo(*p, fall);
+    level_.paneltransitions() += game_.runtime().transitionTo(*p, fall);
   };
-  paneltransitions_ += rt().transitionTo(*panel, rise);
+  level_.paneltransitions() += game_.runtime().transitionTo(*panel, rise);
 }
 
-void Level::startplay() {
-  Groups& g = groups();
+void ObjectivePanel::startplay() {
+  Level& l = level_;
   Gameconfig& gc = game_.gameconfig();
+  pf::Runtime& rt = game_.runtime();
 
   // A fresh look for a promotion, unless one is being fetched.
   PromotionSettings& promo = gc.getAppConfig().promotions;
@@ -182,16 +184,17 @@ void Level::startplay() {
   }
 
   // Pieces over tiles over the board backing.
-  if (pf::Group* tiles = g.tiles.get()) tiles->toFront();
-  if (pf::Group* pieces = g.pieces.get()) pieces->toFront();
+  if (pf::Group* tiles = l.tilesgroup()) tiles->toFront();
+  if (pf::Group* pieces = l.piecesgroup()) pieces->toFront();
 
   // The score roll.
-  scorerolltimer_.cancel();
-  scorerolltimer_ = tasks_.add(rt().performWithDelay(20, [this](const pf::TimerEvent&) { rollscore(); }, 0));
+  pf::TaskRef& roll = l.scorerolltimer();
+  roll.cancel();
+  roll = tasks_.add(rt.performWithDelay(20, [this](const pf::TimerEvent&) { level_.rollscore(); }, 0));
 
   // The board comes down with a small bounce; then the HUD fades in; then the clock.
-  pf::Group* container = g.boardcontainer.get();
-  pf::Group* hud = g.hudroot.get();
+  pf::Group* container = l.boardcontainer();
+  pf::Group* hud = l.hudroot();
   if (container && hud) {
     pf::Ref<pf::Group> hudref(hud);
     const float rest = container->origy;
@@ -202,14 +205,17 @@ void Level::startplay() {
       fade.time = 500;
       fade.alpha = 1;
       fade.onComplete = [this] {
-        paneltransitions_.cancelAll();
-        if (!levelstatus_.hastimer) return;
-        clocktimer_.cancel();
-        clocktimer_ = tasks_.add(rt().performWithDelay(1000, [this](const pf::TimerEvent&) { startclock(); }, 0));
+        Level& l = level_;
+        pf::Runtime& rt = game_.runtime();
+        l.paneltransitions().cancelAll();
+        if (!l.getlevelstatus().hastimer) return;
+        pf::TaskRef& clock = l.clocktimer();
+        clock.cancel();
+        clock = tasks_.add(rt.performWithDelay(1000, [this](const pf::TimerEvent&) { level_.startclock(); }, 0));
         // The options panel may be open already: the clock then waits for its close.
-        if (levelstatus_.status != playstate::playing) rt().pauseTimer(clocktimer_);
+        if (l.getlevelstatus().status != playstate::playing) rt.pauseTimer(clock);
       };
-      paneltransitions_ += rt().transitionTo(*h, fade);
+      level_.paneltransitions() += game_.runtime().transitionTo(*h, fade);
     };
     auto drop = [](float y, double ms) {
       pf::Tween t;
@@ -217,12 +223,13 @@ void Level::startplay() {
       t.y = y;
       return t;
     };
-    pf::sequence(rt(), paneltransitions_, *container, {drop(rest, 200), drop(rest - 50, 100), drop(rest, 100)}, fadein);
+    pf::sequence(rt, l.paneltransitions(), *container, {drop(rest, 200), drop(rest - 50, 100), drop(rest, 100)},
+                 fadein);
   }
 
   // These run at once, while the board is still falling.
-  starthint();
-  togglehazardtimers(true);
+  l.starthint();
+  l.togglehazardtimers(true);
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 // The objectives: the HUD boxes kept current and ticked, the jelly tiles shaded by their
 // layers, the shown score rolled toward the points earned, and the win and loss test that
-// runs each time the board has settled, with the encore of the leftover specials.
+// runs each time the board has settled, with the encore of the leftover specials and the
+// voice that follows a move.
+#include "level/play/objectives.h"
+
 #include <algorithm>
 
 #include "app/game.h"
@@ -27,11 +30,9 @@ std::string outof(int done, int target) { return std::to_string(done) + " / " + 
 
 }  // namespace
 
-pf::Text* Level::boxvalue(const pf::Group* box) { return box ? dynamic_cast<pf::Text*>(box->child(2)) : nullptr; }
+bool Objectives::ischecked(const pf::Group* box) { return checkmark(box) != nullptr; }
 
-bool Level::ischecked(const pf::Group* box) { return checkmark(box) != nullptr; }
-
-void Level::tickobjective(pf::Group* box, int target, int done) {
+void Objectives::tickobjective(pf::Group* box, int target, int done) {
   // A box the HUD did not build has nothing to tick.
   if (!box || box->numChildren() < 3) return;
   pf::DisplayObject* image = box->child(1);
@@ -47,67 +48,70 @@ void Level::tickobjective(pf::Group* box, int target, int done) {
   } else if (pf::DisplayObject* mark = checkmark(box)) {
     image->setFillColor(1, 1, 1);
     value->setFillColor(1, 1, 1);
-    clean(mark);
+    game_.gameconfig().groupClean(*mark);
   }
 }
 
-void Level::refreshbox(pf::Group* box, const std::string& value, int target, int done) {
-  pf::Text* text = boxvalue(box);
+void Objectives::refreshbox(pf::Group* box, const std::string& value, int target, int done) {
+  pf::Text* text = Hud::boxvalue(box);
   if (!text) return;
   text->text = value;
   text->anchorX = text->anchorY = 0.5f;
   tickobjective(box, target, done);
 }
 
-void Level::updatejellycount() {
-  const LevelStatus& s = levelstatus_;
-  refreshbox(darkpulpbox(), outof(s.jellycount, s.jellynumber), s.jellynumber, s.jellycount);
+void Objectives::updatejellycount() {
+  const LevelStatus& s = level_.getlevelstatus();
+  refreshbox(level_.darkpulpbox(), outof(s.jellycount, s.jellynumber), s.jellynumber, s.jellycount);
 }
 
-void Level::updatescarabcount() {
-  const LevelStatus& s = levelstatus_;
+void Objectives::updatescarabcount() {
+  const LevelStatus& s = level_.getlevelstatus();
   const int done = s.wormcount.value_or(0), target = s.wormnumber.value_or(0);
-  refreshbox(scarabbox(), outof(done, target), target, done);
+  refreshbox(level_.scarabbox(), outof(done, target), target, done);
 }
 
-void Level::updatenetcount() {
-  const int target = currentlevel_.netnumber, done = levelstatus_.netcount;
-  refreshbox(netbox(), outof(done, target), target, done);
+void Objectives::updatenetcount() {
+  const int target = level_.currentlevel().netnumber, done = level_.getlevelstatus().netcount;
+  refreshbox(level_.netbox(), outof(done, target), target, done);
 }
 
-void Level::updatebearcount() {
-  LevelStatus& s = levelstatus_;
-  s.bearcount = static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](const BoardCell& c) {
+void Objectives::updatebearcount() {
+  LevelStatus& s = level_.getlevelstatus();
+  const CellList& cells = level_.cells();
+  s.bearcount = static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const BoardCell& c) {
     const CandyPiece* p = c.candy.get();
     return p && p->isbear;
   }));
   const int done = s.bearnumber - s.bearcount;
-  refreshbox(bearbox(), outof(done, s.bearnumber), s.bearnumber, done);
+  refreshbox(level_.bearbox(), outof(done, s.bearnumber), s.bearnumber, done);
 }
 
-void Level::updatestarcount() {
-  LevelStatus& s = levelstatus_;
-  s.eggcount = static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](const BoardCell& c) {
+void Objectives::updatestarcount() {
+  LevelStatus& s = level_.getlevelstatus();
+  const CellList& cells = level_.cells();
+  s.eggcount = static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const BoardCell& c) {
     const CandyPiece* p = c.candy.get();
     return p && (p->isegg || (p->ismystery && p->theitem == "EGG"));
   }));
-  const int target = currentlevel_.egg, done = target - s.eggcount;
-  refreshbox(starbox(), outof(done, target), target, done);
+  const int target = level_.currentlevel().egg, done = target - s.eggcount;
+  refreshbox(level_.starbox(), outof(done, target), target, done);
 }
 
-void Level::updatefalconcount() {
-  const int skips = currentlevel_.parrot.skips.value_or(0), done = skips - levelstatus_.parrotcount;
-  refreshbox(falconskipbox(), outof(done, skips), skips, done);
+void Objectives::updatefalconcount() {
+  const int skips = level_.currentlevel().parrot.skips.value_or(0), done = skips - level_.getlevelstatus().parrotcount;
+  refreshbox(level_.falconskipbox(), outof(done, skips), skips, done);
 }
 
-void Level::updateorbcount() {
-  const int total = static_cast<int>(currentlevel_.orb.key.size() + currentlevel_.orb.orbs.size());
-  const int left = levelstatus_.orbcount;
-  refreshbox(orbbox(), outof(total - left, total), left, 0);
+void Objectives::updateorbcount() {
+  const CurrentLevel& cur = level_.currentlevel();
+  const int total = static_cast<int>(cur.orb.key.size() + cur.orb.orbs.size());
+  const int left = level_.getlevelstatus().orbcount;
+  refreshbox(level_.orbbox(), outof(total - left, total), left, 0);
 }
 
-void Level::shadetile(int cell) {
-  JellyTile* t = tile(cell);
+void Objectives::shadetile(int cell) {
+  JellyTile* t = level_.tile(cell);
   JellyImage* jelly = t ? t->jelly() : nullptr;
   if (!jelly) return;
   pf::Image* flash = t->flash();
@@ -120,38 +124,39 @@ void Level::shadetile(int cell) {
     if (flash) flash->alpha = 0.2f;
   } else {
     jelly->setFillColor(1, 1, 1);
-    jelly->alpha = static_cast<float>(levelstatus_.pulpalpha);
+    jelly->alpha = static_cast<float>(level_.getlevelstatus().pulpalpha);
     if (flash) flash->alpha = 0;
   }
 }
 
-void Level::rollscore(pf::Text* text) {
-  LevelStatus& s = levelstatus_;
+void Objectives::rollscore(pf::Text* text) {
+  LevelStatus& s = level_.getlevelstatus();
   if (s.scorebuffer == s.score || s.status == playstate::gameover) return;
-  s.score = scorestep(s.score, s.scorebuffer, variant_.scorerollpercent);
+  s.score = scorestep(s.score, s.scorebuffer, level_.variant().scorerollpercent);
   if (s.score >= s.scorebuffer) {
     s.score = s.scorebuffer;
     if (s.endwatchscore) {
       game_.keysound().chaching();
-      stopleveltimers();
+      level_.stopleveltimers();
     }
   }
-  pf::Text* shown = boxvalue(scorebox());
+  pf::Text* shown = Hud::boxvalue(level_.scorebox());
   if (shown) shown->text = Gameconfig::comma_value(s.score);
-  if (s.hasscorecap) tickobjective(scorecapbox(), currentlevel_.scorecap, s.scorebuffer);
+  if (s.hasscorecap) tickobjective(level_.scorecapbox(), level_.currentlevel().scorecap, s.scorebuffer);
   if (text) text->text = (shown ? shown->text : Gameconfig::comma_value(s.score)) + " points.";
 }
 
 // ---- the win and loss test ----
 
-void Level::checkwin() {
-  LevelStatus& s = levelstatus_;
+void Objectives::checkwin() {
+  LevelStatus& s = level_.getlevelstatus();
+  const CurrentLevel& cur = level_.currentlevel();
   // A level that has ended stays ended: a clock that ran out is not followed by a completion,
   // and a completion is not reached twice.
   if (s.status == playstate::gameover || s.status == playstate::completed) return;
 
-  const BoardLeft left = countleft(cells_, [this](int n) {
-    JellyTile* t = tile(n);
+  const BoardLeft left = countleft(level_.cells(), [this](int n) {
+    JellyTile* t = level_.tile(n);
     return t && t->jelly() ? std::max(0, t->jelly()->set) : 0;
   });
   s.jellycount = left.jelly;
@@ -167,63 +172,64 @@ void Level::checkwin() {
     s.jellycount = s.jellynumber - left.jelly;
     updatejellycount();
   }
-  if (currentlevel_.netnumber > 0) {
-    s.netcount = currentlevel_.netnumber - left.nets;
+  if (cur.netnumber > 0) {
+    s.netcount = cur.netnumber - left.nets;
     updatenetcount();
   }
 
   WinInputs in;
   in.left = left;
-  in.scoreok = scoremet(currentlevel_.scorecap, s.hasscorecap, s.scorebuffer);
+  in.scoreok = scoremet(cur.scorecap, s.hasscorecap, s.scorebuffer);
   in.keyholecount = s.keyholecount;
   in.parrotcount = s.parrotcount;
   in.orbcount = s.orbcount;
   in.hasmovesleft = s.hasmovesleft;
-  in.movesleft = currentlevel_.movesleft;
+  in.movesleft = cur.movesleft;
   in.hastimer = s.hastimer;
-  in.expires = currentlevel_.expires;
-  in.boardloss = variant_.boardloss;
+  in.expires = cur.expires;
+  in.boardloss = level_.variant().boardloss;
   const WinVerdict v = judgewin(in);
   if (v.won) {
     encore();
     return;
   }
-  if (v.outofswaps) showgameover("YOU RAN OUT OF SWAPS.");
-  if (v.outoftime) showgameover("YOU RAN OUT OF TIME.");
-  if (levelstatus_.status != playstate::gameover) sayvoice();
+  if (v.outofswaps) level_.showgameover("YOU RAN OUT OF SWAPS.");
+  if (v.outoftime) level_.showgameover("YOU RAN OUT OF TIME.");
+  if (level_.getlevelstatus().status != playstate::gameover) sayvoice();
 }
 
 // A won level detonates its leftover specials, 200 ms after each settled board, until none is
 // left; then the completion.
-void Level::encore() {
-  LevelStatus& s = levelstatus_;
-  stopleveltimers();
+void Objectives::encore() {
+  LevelStatus& s = level_.getlevelstatus();
+  const bool testscells = level_.variant().encoretestscells;
+  level_.stopleveltimers();
   s.status = playstate::encore;
   bool marked = false;
-  for (BoardCell& c : cells_) {
+  for (BoardCell& c : level_.cells()) {
     CandyPiece* p = c.candy.get();
-    if (variant_.encoretestscells ? c.isBlackhole || !p || p->special.empty() : (p ? p->special : c.special).empty())
-      continue;
+    if (testscells ? c.isBlackhole || !p || p->special.empty() : (p ? p->special : c.special).empty()) continue;
     marked = true;
-    matchcodes_[c.index] = matchcode::remove;
+    level_.matchcodes()[c.index] = matchcode::remove;
     if (p) p->wasspecial = p->special;
-    if (c.ctypeid == pieceid::colourbomb) blastwrapper(c.index);
+    if (c.ctypeid == pieceid::colourbomb) level_.blastwrapper(c.index);
     c.ctypeid = pieceid::empty;
   }
   if (!marked) {
-    showcompletion();
+    level_.showcompletion();
     sayvoice();
     return;
   }
-  oneshottimers_ += rt().performWithDelay(200, [this](const pf::TimerEvent&) {
+  level_.oneshottimers() += game_.runtime().performWithDelay(200, [this](const pf::TimerEvent&) {
     // A pass that takes nothing (a wrapper whose first blast found no neighbour only turns
     // spent) would leave the encore waiting for a refill that never comes: test again.
-    if (!matchpass(true) && levelstatus_.status == playstate::encore) checkwin();
+    if (!level_.matchpass(true) && level_.getlevelstatus().status == playstate::encore) checkwin();
   });
 }
 
-void Level::sayvoice(bool reshuffling) {
-  const LevelStatus& s = levelstatus_;
+void Objectives::sayvoice(bool reshuffling) {
+  const LevelStatus& s = level_.getlevelstatus();
+  const LevelVariant& variant = level_.variant();
   std::string category;
   if (reshuffling)
     category = "reshuffle";
@@ -231,12 +237,16 @@ void Level::sayvoice(bool reshuffling) {
     category = "outtro";
   else if (game_.gameconfig().getAppConfig().bannerstate != toggle::on)
     return;
-  else if (variant_.voicetwo > 0 && s.cascaders >= variant_.voicetwo)
+  else if (variant.voicetwo > 0 && s.cascaders >= variant.voicetwo)
     category = "two";
-  else if (s.cascaders >= variant_.voiceone)
+  else if (s.cascaders >= variant.voiceone)
     category = "one";
   else
     return;
+  say(category);
+}
+
+void Objectives::say(const std::string& category) {
   saidvoices_.push_back(category);
   game_.voicecaption().say(category);
 }
