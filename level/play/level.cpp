@@ -205,39 +205,55 @@ void Level::teardown() {
 }
 
 void Level::free() {
+  stopmotion();
+  clearboard();
+  cleargroups();
+  freshrecords();
+  makegroups();
+  droppest();
+  stopleveltimers();
+  cancelhint();
+  forgetboard();
+}
+
+// The driver, the falcon's flight, the board animations, the lightning, the score roll and
+// every transition and timer of the move and the panels; no effect is playing any more.
+void Level::stopmotion() {
   Groups& g = groups();
-  // 1. The driver.
   drivertimer_.cancel();
   drivertimer_.reset();
-  // 2. The falcon's flight, and the board animations' own state.
   clean(g.falconflight.get());
   game_.animate().free();
-  // 3-4. Lightning timers and the score roll.
   lightningtimers_.cancelAll();
   scorerolltimer_.cancel();
   scorerolltimer_.reset();
-  // 5-6.
   cancelmovetimers();
   paneltransitions_.cancelAll();
   movetransitions_.cancelAll();
-  // 7. No effect is playing any more.
   game_.gameconfig().getAppConfig().numchannels = 0;
-  // 8. The pieces lose their idle motions and their touch handler.
-  if (pf::Group* pieces = g.pieces.get()) {
+}
+
+// The pieces lose their idle motions and their touch handler; then the board goes cell by
+// cell, and the gold frame's piece with it.
+void Level::clearboard() {
+  if (pf::Group* pieces = groups().pieces.get()) {
     for (const auto& child : pieces->children()) {
       child->lightuptimer.cancel();
       child->lightuptimer.reset();
       removeListener(*child);
     }
   }
-  // 9. The board, cell by cell.
   while (!cells_.empty()) {
     clean(cells_.front().candy.get());
     cells_.popfront();
   }
-  // 10. The gold frame's piece.
   clean(levelstatus_.keyholeobj.get());
-  // 11. The groups.
+}
+
+// Every group of the screen, the settings button and the end panel's buttons without their
+// handlers first.
+void Level::cleargroups() {
+  Groups& g = groups();
   for (pf::Ref<pf::Group>* r : {&g.lightning, &g.boardbacking, &g.pieces, &g.tiles, &g.objectivepanel, &g.title,
                                 &g.score, &g.timeleft, &g.movesleft, &g.crown, &g.scorecap, &g.darkpulp, &g.net,
                                 &g.scarab, &g.goldframe, &g.bear, &g.star, &g.falconskip, &g.orb})
@@ -254,31 +270,33 @@ void Level::free() {
     clean(end);
   }
   clean(g.spare.get());
-  // 12.
+}
+
+// The board configuration's per-level parts and a fresh status record; holds and touches of
+// the level that went no longer count.
+void Level::freshrecords() {
   boardconfig_.bottom.clear();
   boardconfig_.mysteryitems = {"1", "L", "w", "PIE"};
-  // 13. A fresh status record.
   levelstatus_ = LevelStatus{};
   ++holdgeneration_;
   touchid_.reset();
   levelstatus_.wormmax = variant_.wormmax;
-  // 15. New empty groups.
-  makegroups();
-  // 16. The pest.
+}
+
+void Level::droppest() {
   if (CandyPiece* pest = pestpiece().get()) {
     pest->pesttimer.cancel();
     clean(pest);
   }
   pestpiece().reset();
-  // 18.
-  stopleveltimers();
-  cancelhint();
-  // 19.
+}
+
+// What the level knew of its board: cells, match codes, the hint, the swap and the edges.
+void Level::forgetboard() {
   cells_.clear();
   matchcodes_.clear();
   hints_.forget();
   swappedpieces_ = {};
-  // 20.
   boardconfig_.edges.clear();
 }
 

@@ -423,6 +423,13 @@ class Level {
   Groups& groups();
   void makegroups();
   void clean(pf::DisplayObject* obj);
+  // The steps of the teardown, in the order `free` takes them.
+  void stopmotion();
+  void clearboard();
+  void cleargroups();
+  void freshrecords();
+  void droppest();
+  void forgetboard();
   pf::Runtime& rt();
   void setupboard(const LevelDef& def);
   // The steps of a level's start, in the order `jumpstart` takes them.
