@@ -363,6 +363,10 @@ class Level {
   const LevelVariant& variant() const { return variant_; }
   CellList& cells() { return cells_; }
   BoardSize boardsize() const { return boardsize_; }
+  // The swap and time limits as they stand.
+  PlayLimits playlimits() const {
+    return {levelstatus_.hasmovesleft, currentlevel_.movesleft, levelstatus_.hastimer, currentlevel_.expires};
+  }
   CurrentLevel& currentlevel() { return currentlevel_; }
   pf::Group* piecesgroup() { return groups().pieces.get(); }
   pf::Group* tilesgroup() { return groups().tiles.get(); }

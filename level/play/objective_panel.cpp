@@ -96,10 +96,7 @@ void ObjectivePanel::showobjectives() {
   c.egg = cur.egg;
   c.parrotcount = s.parrotcount;
   c.orbcount = s.orbcount;
-  c.hastimer = s.hastimer;
-  c.expires = cur.expires;
-  c.hasmovesleft = s.hasmovesleft;
-  c.movesleft = cur.movesleft;
+  static_cast<PlayLimits&>(c) = level_.playlimits();
   const ObjectiveLines lines = objectivelines(c, variant.objectivewords);
   auto line = [&](const std::string& text, float at) {
     pf::Text& t = panel->add<pf::Text>(text, font, 15);

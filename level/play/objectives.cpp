@@ -183,10 +183,7 @@ void Objectives::checkwin() {
   in.keyholecount = s.keyholecount;
   in.parrotcount = s.parrotcount;
   in.orbcount = s.orbcount;
-  in.hasmovesleft = s.hasmovesleft;
-  in.movesleft = cur.movesleft;
-  in.hastimer = s.hastimer;
-  in.expires = cur.expires;
+  static_cast<PlayLimits&>(in) = level_.playlimits();
   in.boardloss = level_.variant().boardloss;
   const WinVerdict v = judgewin(in);
   if (v.won) {

@@ -40,16 +40,20 @@ BoardLeft countleft(const CellList& cells, const std::function<int(int)>& layers
 // The score condition: no score target at all, or one that the points earned meet.
 bool scoremet(int scorecap, bool hasscorecap, int scorebuffer);
 
-struct WinInputs {
+// The swap and time limits as they stand: whether the level has each, and what is left of it.
+struct PlayLimits {
+  bool hasmovesleft = false;
+  int movesleft = -1;
+  bool hastimer = false;
+  int expires = -1;
+};
+
+struct WinInputs : PlayLimits {
   BoardLeft left;
   bool scoreok = false;
   int keyholecount = 0;
   int parrotcount = 0;
   int orbcount = 0;
-  bool hasmovesleft = false;
-  int movesleft = -1;
-  bool hastimer = false;
-  int expires = -1;
   bool boardloss = true;  // a board with no playable cell is lost
 };
 // A win is judged before any loss: a board that meets every objective on the last swap, or
@@ -72,7 +76,7 @@ struct ObjectiveWords {
 };
 
 // What the objective panel lists.
-struct ObjectiveCounts {
+struct ObjectiveCounts : PlayLimits {
   bool hasscorecap = false;
   int scorecap = -1;
   int jellynumber = 0;
@@ -84,10 +88,6 @@ struct ObjectiveCounts {
   int egg = 0;
   int parrotcount = 0;
   int orbcount = 0;
-  bool hastimer = false;
-  int expires = -1;
-  bool hasmovesleft = false;
-  int movesleft = -1;
 };
 // The numbered lines of the panel: the score line (empty when there is no score target), the
 // other objective lines, and the challenge lines, numbered again from 1.
