@@ -556,9 +556,8 @@ void Gameconfig::popdot(pf::TransitionList& list, pf::DisplayObject& obj, bool t
 }
 
 void Gameconfig::popdown(pf::TransitionList& list, pf::DisplayObject& obj) {
-  obj.origy = obj.y;
+  const float y0 = obj.attach<RestingPlace>().origy = obj.y;
   obj.y = -400;
-  const float y0 = obj.origy;
   pf::Ref<pf::DisplayObject> ref(obj);
   tween(obj, yTo(y0 + 30, 300, [ref, &list, y0] {
           if (!ref) return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/object_records.h"
 #include "platform/display.h"
 #include "platform/json.h"
 #include "platform/task.h"
@@ -258,7 +259,8 @@ class Gameconfig {
   void groupClean(pf::DisplayObject& g);
   // Pops an object in from nothing: to 1.5 and back to 1, 400 ms in all.
   void popdot(pf::TransitionList& list, pf::DisplayObject& obj, bool toFront = false, ActionObject action = {});
-  // Drops an object in from above with a small bounce; its resting y goes to `origy`.
+  // Drops an object in from above with a small bounce; its resting y goes to its
+  // `RestingPlace`.
   void popdown(pf::TransitionList& list, pf::DisplayObject& obj);
   // Eleven short moves about the object's place, ending where it started.
   void shakeit(pf::TransitionList& list, pf::DisplayObject& obj, bool nofloat, int range, double ms,

@@ -49,11 +49,11 @@ void Level::showobjectives() {
 
   // 2-3. The board goes into its container, which waits above the screen; the HUD all but hides.
   container->x = kMidX;
-  container->origy = kMidY + static_cast<float>(boardconfig_.ytopindent);
+  const float rest = container->attach<RestingPlace>().origy = kMidY + static_cast<float>(boardconfig_.ytopindent);
   for (pf::Group* part : {g.tiles.get(), g.pieces.get(), g.boardbacking.get()}) {
     if (!part) continue;
     part->x -= container->x;
-    part->y -= container->origy;
+    part->y -= rest;
     container->insert(*part);
   }
   container->y = -600;
@@ -145,7 +145,7 @@ void Level::closeobjectives() {
   pf::Ref<pf::Group> ref(panel);
   pf::Tween rise;
   rise.time = 300;
-  rise.y = panel->origy - 30;
+  rise.y = panel->attach<RestingPlace>().origy - 30;
   rise.onComplete = [this, ref] {
     pf::Group* p = ref.get();
     if (!p) return;
@@ -195,7 +195,7 @@ void Level::startplay() {
   pf::Group* hud = g.hudroot.get();
   if (container && hud) {
     pf::Ref<pf::Group> boardref(container), hudref(hud);
-    const float rest = container->origy;
+    const float rest = container->attach<RestingPlace>().origy;
     auto fadein = [this, hudref] {
       pf::Group* h = hudref.get();
       if (!h) return;

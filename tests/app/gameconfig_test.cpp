@@ -163,7 +163,8 @@ TEST(Tweens, PopdownTimeline) {
   w.obj.y = 200;
   w.gc().popdown(w.list, w.obj);
   EXPECT_FLOAT_EQ(w.obj.y, -400);
-  EXPECT_FLOAT_EQ(w.obj.origy, 200);
+  ASSERT_TRUE(w.obj.attached<game::RestingPlace>());
+  EXPECT_FLOAT_EQ(w.obj.attached<game::RestingPlace>()->origy, 200);
   const std::pair<double, float> steps[] = {{300, 230}, {400, 170}, {550, 200}, {1000, 200}};
   for (auto& [at, y] : steps) {
     w.until(at);

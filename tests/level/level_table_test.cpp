@@ -4,6 +4,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "app/object_records.h"
 #include "level/play/level_table.h"
 #include "level/rules/modes.h"
 #include "world.h"
@@ -248,7 +249,7 @@ std::vector<std::string> hudoverlaps(const std::string& mode, int n) {
   w.start(mode, n);
   game::Level& level = w.level();
   pf::Group* container = level.boardcontainer();
-  if (container) container->y = container->origy;
+  if (container) container->y = container->attach<game::RestingPlace>().origy;
   struct Box {
     std::string label;
     pf::Bounds b;

@@ -66,7 +66,8 @@ TEST(ObjectivePanel, TheBoardWaitsAboveTheScreenBehindTheNearlyHiddenHud) {
   pf::Group& container = *l.boardcontainer();
   EXPECT_FLOAT_EQ(container.x, 160);
   EXPECT_FLOAT_EQ(container.y, -600);
-  EXPECT_FLOAT_EQ(container.origy, 280);
+  ASSERT_TRUE(container.attached<game::RestingPlace>());
+  EXPECT_FLOAT_EQ(container.attached<game::RestingPlace>()->origy, 280);
   ASSERT_EQ(container.numChildren(), 3);
   EXPECT_EQ(container.child(1), l.tilesgroup());
   EXPECT_EQ(container.child(2), l.piecesgroup());
