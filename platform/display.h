@@ -125,7 +125,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool isbutton = false;  // a panel button whose handler the screen's teardown detaches
   bool isBitmapText = false;
   TaskRef lightuptimer;
-  TaskRef trans;  // a pulse the game keeps on the object (a dynamite's heartbeat, the Moves Left box)
 
   // Values that a user of the tree keeps on the object, one of each type, which the tree
   // itself never reads. `attach` gives the object's value of a type, made on first use (the
