@@ -496,7 +496,7 @@ void runHooks(Level& level, pf::DisplayObject& o) {
     end(piece->pesttimer);
     end(piece->bombtimer);
   }
-  end(o.lightuptimer);
+  if (pf::TaskRef* idle = findlightuptimer(o)) end(*idle);
 }
 
 void release(Level& level, pf::DisplayObject& o) {

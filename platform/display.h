@@ -124,7 +124,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool hasbutton = false;
   bool isbutton = false;  // a panel button whose handler the screen's teardown detaches
   bool isBitmapText = false;
-  TaskRef lightuptimer;
 
   // Values that a user of the tree keeps on the object, one of each type, which the tree
   // itself never reads. `attach` gives the object's value of a type, made on first use (the

@@ -233,8 +233,10 @@ void Level::free() {
   // 8. The pieces lose their idle motions and their touch handler.
   if (pf::Group* pieces = g.pieces.get()) {
     for (const auto& child : pieces->children()) {
-      child->lightuptimer.cancel();
-      child->lightuptimer.reset();
+      if (pf::TaskRef* idle = findlightuptimer(*child)) {
+        idle->cancel();
+        idle->reset();
+      }
       removeListener(*child);
     }
   }

@@ -19,6 +19,7 @@ struct CandyPiece : pf::Group, PieceRecord {
   std::function<void()> updatePestDisplay;
   std::function<void()> showkey;  // the gold frame's key arrival
   pf::TaskRef trans;              // a dynamite's running heartbeat pulse
+  pf::TaskRef lightuptimer;       // the piece's idle motion (a crown's sway, a colour bomb's spin)
 
   // The main image, or nullptr once it is gone.
   pf::DisplayObject* mainimage() const { return child(1); }

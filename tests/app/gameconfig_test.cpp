@@ -275,7 +275,7 @@ struct CleanWorld : World {
       piece->bombtimer = tick(o);
       piece->pesttimer = tick(o);
     }
-    o.lightuptimer = tick(o);
+    game::lightuptimer(o) = tick(o);
   }
 };
 
@@ -283,7 +283,7 @@ TEST(GroupClean, SingleImageRunsItsHooksAndGoes) {
   CleanWorld w;
   auto& img = w.rt->stage().add<pf::Image>("movingimg/candya.png", 32, 32);
   w.hook(img);
-  pf::TaskRef light = img.lightuptimer;
+  pf::TaskRef light = game::lightuptimer(img);
   pf::Ref<pf::DisplayObject> ref(img);
   w.gc().groupClean(img);
   EXPECT_FALSE(ref);
@@ -320,7 +320,7 @@ TEST(GroupClean, FiveDeepFixture) {
   auto hooksOf = [](pf::DisplayObject* o) {
     auto* piece = pf::objectas<game::CandyPiece>(o);
     return Hooks{o->hasbutton, piece ? piece->bombtimer : pf::TaskRef{}, piece ? piece->pesttimer : pf::TaskRef{},
-                 o->lightuptimer};
+                 game::lightuptimer(*o)};
   };
   std::vector<Hooks> pieceHooks, groupHooks;
   for (auto* o : pieces) pieceHooks.push_back(hooksOf(o));
@@ -345,7 +345,7 @@ TEST(GroupClean, FiveDeepFixture) {
   // Below depth 4 the hooks did not run: the piece keeps its handler flag and timers.
   EXPECT_TRUE(deepest->hasbutton);
   EXPECT_TRUE(pieceHooks[4].light.active());
-  EXPECT_TRUE(deepest->lightuptimer.active());
+  EXPECT_TRUE(game::lightuptimer(*deepest).active());
 
   // Its timers fire on after the object is gone and the frame that buried it has ended.
   keepDeepest.reset();
@@ -377,11 +377,11 @@ TEST(GroupClean, FxTextGroupsGoWholeAndBitmapTextIsReleased) {
   w.hook(fx);
   auto& glyph = fx.add<pf::Rect>(4, 4);
   w.hook(glyph);
-  pf::TaskRef glyphTimer = glyph.lightuptimer, fxTimer = fx.lightuptimer;
+  pf::TaskRef glyphTimer = game::lightuptimer(glyph), fxTimer = game::lightuptimer(fx);
   auto& bitmap = root.add<pf::Text>("99", "Rockwell", 12);
   bitmap.isBitmapText = true;
   w.hook(bitmap);
-  pf::TaskRef bitmapTimer = bitmap.lightuptimer;
+  pf::TaskRef bitmapTimer = game::lightuptimer(bitmap);
   pf::Ref<pf::DisplayObject> fxRef(fx), glyphRef(glyph), bitmapRef(bitmap);
 
   testing::internal::CaptureStdout();
@@ -400,11 +400,11 @@ TEST(GroupClean, HooksRunOnTheGroupItself) {
   CleanWorld w;
   auto& root = w.rt->stage().add<pf::Group>();
   w.hook(root);
-  pf::TaskRef light = root.lightuptimer;
+  pf::TaskRef light = game::lightuptimer(root);
   w.gc().groupClean(root);
   EXPECT_FALSE(light.active());
   EXPECT_FALSE(root.hasbutton);
-  EXPECT_FALSE(root.lightuptimer.lock());
+  EXPECT_FALSE(game::lightuptimer(root).lock());
 }
 
 // ---------------------------------------------------------------- the probe
