@@ -487,7 +487,7 @@ namespace {
 
 // The hooks that other modules hang on display objects.
 void runHooks(Level& level, pf::DisplayObject& o) {
-  if (o.hasbutton) level.removeListener(o);
+  if (hasbutton(o)) level.removeListener(o);
   auto end = [](pf::TaskRef& t) {
     t.cancel();
     t.reset();
@@ -501,7 +501,7 @@ void runHooks(Level& level, pf::DisplayObject& o) {
 
 void release(Level& level, pf::DisplayObject& o) {
   // Bitmap-font text goes with its object: there is no separate glyph store to free.
-  if (o.isBitmapText) o.isBitmapText = false;
+  if (Control* c = findcontrol(o); c && c->isBitmapText) c->isBitmapText = false;
   runHooks(level, o);
   o.removeSelf();
 }

@@ -58,9 +58,6 @@ namespace modalwindow {
 inline constexpr const char* exitbox = "exitbox";
 }  // namespace modalwindow
 
-// Run when a callee's work ends (a display object's `exec` serves as well).
-using ActionObject = std::function<void()>;
-
 // What the native rating and store popups are handed.
 struct StorePopupOptions {
   std::string iOSAppId = maker::iosappid;

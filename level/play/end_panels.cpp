@@ -106,7 +106,7 @@ bool Level::onpanelbutton(const pf::TouchEvent& e) {
   rt().setFocus(nullptr, e.id);
   obj->xScale = obj->yScale = 1;
   if (e.phase == pf::TouchPhase::Cancelled) return true;
-  const std::string id = obj->id;
+  const std::string id = controlid(*obj);
   Keysound& sound = game_.keysound();
   AppConfig& c = game_.gameconfig().getAppConfig();
   if (id == "settings") {
@@ -137,27 +137,27 @@ bool Level::onpanelbutton(const pf::TouchEvent& e) {
     const std::string mode = levelstatus_.levelmode;
     const int n = levelstatus_.levelid;
     if (id == "restart") {
-      obj->exec = [this, mode, n] { jumpstart(mode, n); };
+      control(*obj).exec = [this, mode, n] { jumpstart(mode, n); };
     } else if (id == "nextlevel") {
-      obj->exec = [this, mode, n] { jumpstart(mode, n + 1); };
+      control(*obj).exec = [this, mode, n] { jumpstart(mode, n + 1); };
     } else if (id == "level") {
-      obj->exec = [this] {
+      control(*obj).exec = [this] {
         free();
         game_.choosemain().show();
       };
     } else {
-      obj->exec = [this] {
+      control(*obj).exec = [this] {
         free();
         game_.mainscreen().show();
       };
     }
-    slideout(obj->exec);
+    slideout(execof(*obj));
   } else if (id == "promote" || id == "closepromote") {
-    if (obj->exec) std::function<void()>(obj->exec)();
+    runexec(*obj);
   } else if (id == "objective_close") {
     sound.select();
-    obj->id.clear();
-    if (obj->exec) std::function<void()>(obj->exec)();
+    control(*obj).id.clear();
+    runexec(*obj);
   }
   return true;
 }
@@ -220,8 +220,8 @@ void Level::endbuttons(pf::Group& panel, float y, bool withnext) {
     pf::Image& b = panel.add<pf::Image>(row[i].first, kButton, kButton);
     b.x = first + kButtonPitch * static_cast<float>(i);
     b.y = y;
-    b.id = row[i].second;
-    b.isbutton = true;
+    control(b).id = row[i].second;
+    control(b).isbutton = true;
     b.touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
   }
 }
@@ -490,8 +490,8 @@ void Level::ratebar(Tally& t) {
   pf::Text& label = bar.add<pf::Text>("Review and Rate " + c.title + " !", game_.gameconfig().font(fontlist::text), 12);
   label.embossed = true;
   inktext(label);
-  bar.id = "review";
-  bar.isbutton = true;
+  control(bar).id = "review";
+  control(bar).isbutton = true;
   bar.touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
 }
 

@@ -260,7 +260,7 @@ void Level::free() {
   clean(g.boardcontainer.get());
   if (pf::Group* end = g.endpanel.get()) {
     for (const auto& child : end->children())
-      if (child->isbutton) child->touch = nullptr;
+      if (const Control* c = findcontrol(*child); c && c->isbutton) child->touch = nullptr;
     clean(end);
   }
   clean(g.spare.get());

@@ -120,10 +120,10 @@ void Level::showobjectives() {
   pf::Image& close = panel->add<pf::Image>(variant_.objectiveclose, 60, 60);
   close.x = kMidX;
   close.y = kPanelTop + kPanelHeight - 40;
-  close.id = "objective_close";
+  control(close).id = "objective_close";
   close.touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
-  close.hasbutton = true;
-  close.exec = [this] { closeobjectives(); };
+  control(close).hasbutton = true;
+  control(close).exec = [this] { closeobjectives(); };
 
   // 11. A promotion, when one is due.
   Promotions& promotions = game_.promotions();
@@ -161,7 +161,7 @@ void Level::closeobjectives() {
       pf::Group* p = ref.get();
       if (!p) return;
       for (const auto& child : p->children())
-        if (child->hasbutton) removeListener(*child);
+        if (hasbutton(*child)) removeListener(*child);
       clean(p);
       groups_.objectivepanel = pf::Ref<pf::Group>(rt().stage().add<pf::Group>());
       startplay();

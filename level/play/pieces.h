@@ -20,6 +20,7 @@ struct CandyPiece : pf::Group, PieceRecord {
   std::function<void()> showkey;  // the gold frame's key arrival
   pf::TaskRef trans;              // a dynamite's running heartbeat pulse
   pf::TaskRef lightuptimer;       // the piece's idle motion (a crown's sway, a colour bomb's spin)
+  bool hasbutton = false;         // the level's swipe handler is on the piece
 
   // The main image, or nullptr once it is gone.
   pf::DisplayObject* mainimage() const { return child(1); }

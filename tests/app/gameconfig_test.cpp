@@ -270,7 +270,7 @@ struct CleanWorld : World {
   // Every object can carry a handler flag and an idle-motion timer; a piece also its hazard
   // timers.
   void hook(pf::DisplayObject& o) {
-    o.hasbutton = true;
+    game::sethasbutton(o, true);
     if (auto* piece = pf::objectas<game::CandyPiece>(&o)) {
       piece->bombtimer = tick(o);
       piece->pesttimer = tick(o);
@@ -319,7 +319,7 @@ TEST(GroupClean, FiveDeepFixture) {
   };
   auto hooksOf = [](pf::DisplayObject* o) {
     auto* piece = pf::objectas<game::CandyPiece>(o);
-    return Hooks{o->hasbutton, piece ? piece->bombtimer : pf::TaskRef{}, piece ? piece->pesttimer : pf::TaskRef{},
+    return Hooks{game::hasbutton(*o), piece ? piece->bombtimer : pf::TaskRef{}, piece ? piece->pesttimer : pf::TaskRef{},
                  game::lightuptimer(*o)};
   };
   std::vector<Hooks> pieceHooks, groupHooks;
@@ -339,11 +339,11 @@ TEST(GroupClean, FiveDeepFixture) {
     EXPECT_FALSE(pieceHooks[i].bomb.active());
     EXPECT_FALSE(pieceHooks[i].pest.active());
     EXPECT_FALSE(pieceHooks[i].light.active());
-    EXPECT_FALSE(pieces[i]->hasbutton);
+    EXPECT_FALSE(game::hasbutton(*pieces[i]));
   }
   for (auto& h : groupHooks) EXPECT_FALSE(h.light.active());  // the root and the groups of depths 1 to 4
   // Below depth 4 the hooks did not run: the piece keeps its handler flag and timers.
-  EXPECT_TRUE(deepest->hasbutton);
+  EXPECT_TRUE(game::hasbutton(*deepest));
   EXPECT_TRUE(pieceHooks[4].light.active());
   EXPECT_TRUE(game::lightuptimer(*deepest).active());
 
@@ -379,7 +379,7 @@ TEST(GroupClean, FxTextGroupsGoWholeAndBitmapTextIsReleased) {
   w.hook(glyph);
   pf::TaskRef glyphTimer = game::lightuptimer(glyph), fxTimer = game::lightuptimer(fx);
   auto& bitmap = root.add<pf::Text>("99", "Rockwell", 12);
-  bitmap.isBitmapText = true;
+  game::control(bitmap).isBitmapText = true;
   w.hook(bitmap);
   pf::TaskRef bitmapTimer = game::lightuptimer(bitmap);
   pf::Ref<pf::DisplayObject> fxRef(fx), glyphRef(glyph), bitmapRef(bitmap);
@@ -403,7 +403,7 @@ TEST(GroupClean, HooksRunOnTheGroupItself) {
   pf::TaskRef light = game::lightuptimer(root);
   w.gc().groupClean(root);
   EXPECT_FALSE(light.active());
-  EXPECT_FALSE(root.hasbutton);
+  EXPECT_FALSE(game::hasbutton(root));
   EXPECT_FALSE(game::lightuptimer(root).lock());
 }
 

@@ -111,7 +111,7 @@ TEST(PlayStart, TheCloseSendsThePanelAwayDropsTheBoardFadesTheHudThenStartsTheCl
   w.tap(at);
   const double t0 = w.rt->now();
   w.tap(at);  // a second tap does nothing more
-  EXPECT_EQ(close->id, "");
+  EXPECT_EQ(game::controlid(*close), "");
   auto until = [&](double ms) { w.run(t0 + ms - w.rt->now()); };
   until(290);
   EXPECT_NEAR(panel->y, -30, 2);
