@@ -208,7 +208,7 @@ void HouseAdNetwork::buildBanner() {
   back.setFillGradient({0.18f, 0.1f, 0.3f, 1}, {0.05f, 0.02f, 0.1f, 1});
   if (!content_.strip.empty()) picture(strip, content_.strip, kBannerWidth, kBannerHeight, kCentreX, y).alpha = 0.6f;
   float x = 22;
-  for (const std::string& p : content_.pieces) {
+  for (const std::string& p : content_.icons) {
     picture(strip, p, 30, 30, x, y);
     x += 30;
   }
