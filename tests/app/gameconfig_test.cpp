@@ -358,13 +358,23 @@ TEST(GroupClean, APieceLosesItsHazardTimers) {
   CleanWorld w;
   auto& root = w.rt->stage().add<pf::Group>();
   auto& piece = root.add<game::CandyPiece>();
+  auto keep = piece.shared_from_this();
   w.hook(piece);
+  piece.touch = [](const pf::TouchEvent&) { return true; };
   const pf::TaskRef pest = piece.pesttimer, bomb = piece.bombtimer, light = piece.lightuptimer;
   ASSERT_TRUE(pest.active() && bomb.active() && light.active());
+  ASSERT_TRUE(piece.hasbutton);
   w.gc().groupClean(root);
+  EXPECT_TRUE(piece.removed());
   EXPECT_FALSE(pest.active());
   EXPECT_FALSE(bomb.active());
   EXPECT_FALSE(light.active());
+  EXPECT_FALSE(piece.bombtimer.lock());
+  EXPECT_FALSE(piece.hasbutton);  // the swipe handler is taken off
+  EXPECT_FALSE(piece.touch);
+  // A piece keeps its flags and idle timer on itself: nothing was attached to it on the way.
+  EXPECT_EQ(piece.attached<game::Control>(), nullptr);
+  EXPECT_EQ(piece.attached<game::IdleMotion>(), nullptr);
   w.rt->advance(500);
   EXPECT_EQ(w.fired, 0);
 }
