@@ -492,7 +492,7 @@ namespace {
 
 // The hooks that other modules hang on display objects.
 void runHooks(Level& level, pf::DisplayObject& o) {
-  if (o.hasbutton) level.removeListener(o);
+  if (hasbutton(o)) level.removeListener(o);
   auto end = [](pf::TaskRef& t) {
     t.cancel();
     t.reset();
@@ -501,12 +501,12 @@ void runHooks(Level& level, pf::DisplayObject& o) {
     end(piece->pesttimer);
     end(piece->bombtimer);
   }
-  end(o.lightuptimer);
+  if (pf::TaskRef* idle = findlightuptimer(o)) end(*idle);
 }
 
 void release(Level& level, pf::DisplayObject& o) {
   // Bitmap-font text goes with its object: there is no separate glyph store to free.
-  if (o.isBitmapText) o.isBitmapText = false;
+  if (Control* c = findcontrol(o); c && c->isBitmapText) c->isBitmapText = false;
   runHooks(level, o);
   o.removeSelf();
 }
@@ -558,9 +558,8 @@ void Gameconfig::popdot(pf::TransitionList& list, pf::DisplayObject& obj, bool t
 }
 
 void Gameconfig::popdown(pf::TransitionList& list, pf::DisplayObject& obj) {
-  obj.origy = obj.y;
+  const float y0 = obj.attach<RestingPlace>().origy = obj.y;
   obj.y = -400;
-  const float y0 = obj.origy;
   if (pf::Runtime* rt = obj.runtime()) pf::sequence(*rt, list, obj, {yTo(y0 + 30, 300), yTo(y0 - 30, 100), yTo(y0, 150)});
 }
 

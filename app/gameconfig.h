@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/object_records.h"
 #include "platform/display.h"
 #include "platform/json.h"
 #include "platform/task_group.h"
@@ -56,9 +57,6 @@ inline constexpr const char* interstitialid = "ca-app-pub-3940256099942544/10331
 namespace modalwindow {
 inline constexpr const char* exitbox = "exitbox";
 }  // namespace modalwindow
-
-// Run when a callee's work ends (a display object's `exec` serves as well).
-using ActionObject = std::function<void()>;
 
 // What the native rating and store popups are handed.
 struct StorePopupOptions {
@@ -268,7 +266,8 @@ class Gameconfig {
   void groupClean(pf::DisplayObject& g);
   // Pops an object in from nothing: to 1.5 and back to 1, 400 ms in all.
   void popdot(pf::TransitionList& list, pf::DisplayObject& obj, bool toFront = false, ActionObject action = {});
-  // Drops an object in from above with a small bounce; its resting y goes to `origy`.
+  // Drops an object in from above with a small bounce; its resting y goes to its
+  // `RestingPlace`.
   void popdown(pf::TransitionList& list, pf::DisplayObject& obj);
   // Eleven short moves about the object's place, ending where it started.
   void shakeit(pf::TransitionList& list, pf::DisplayObject& obj, bool nofloat, int range, double ms,

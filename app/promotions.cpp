@@ -324,7 +324,7 @@ pf::Group* Promotions::parseObj(pf::Group& parent, float x, float y, pf::TouchLi
   tile.xScale = tile.yScale = 0.01f;
 
   pf::Group& promote = tile.add<pf::Group>();
-  promote.id = "promote";
+  control(promote).id = "promote";
   if (withimage)
     promote.add<pf::Image>(p->image, kTileWidth, kTileHeight, pf::BaseDir::Documents);
   else
@@ -336,7 +336,7 @@ pf::Group* Promotions::parseObj(pf::Group& parent, float x, float y, pf::TouchLi
     ribbon.y = -kTileHeight / 2 + 14;
   }
   promote.touch = listener;
-  promote.exec = [this] {
+  control(promote).exec = [this] {
     Gameconfig& gc = game_.gameconfig();
     pf::System& sys = game_.runtime().system();
     if (!gc.testNetworkConnection()) {
@@ -360,10 +360,10 @@ pf::Group* Promotions::parseObj(pf::Group& parent, float x, float y, pf::TouchLi
   auto& close = tile.add<pf::Image>("exit.png", kCloseSize, kCloseSize);
   close.x = kFrameWidth / 2 - 6;
   close.y = -kFrameHeight / 2 + 6;
-  close.id = "closepromote";
+  control(close).id = "closepromote";
   close.touch = std::move(listener);
   pf::Ref<pf::Group> ref(tile);
-  close.exec = [this, ref] {
+  control(close).exec = [this, ref] {
     if (pf::Group* t = ref.get()) game_.gameconfig().groupClean(*t);
   };
   return &tile;

@@ -165,9 +165,9 @@ void Voicecaption::testsound(pf::Group& parent, pf::TouchListener listener, cons
     auto& t = parent.add<pf::Text>(label, font, 15);
     t.x = x;
     t.y = at;
-    t.id = "VOICETEST";
+    control(t).id = "VOICETEST";
     t.touch = listener;
-    t.exec = [this, &e] { play(e); };
+    control(t).exec = [this, &e] { play(e); };
     std::printf("im here\n");
     at += 15;
   }

@@ -27,7 +27,7 @@ pf::HouseAdContent Xad::houseContent() {
   c.art = "menuscreen/adboard.png";
   c.close = "skins/exit.png";
   c.strip = "skins/dropbarbig.png";
-  c.pieces = {"movingimg/candya.png", "movingimg/candyb.png", "movingimg/candyc.png"};
+  c.icons = {"movingimg/candya.png", "movingimg/candyb.png", "movingimg/candyc.png"};
   c.font = game_.gameconfig().font(fontlist::text);
   c.headline = "Swap, match and blast your way through 60 levels in five modes!";
   c.tagline = "60 levels, five modes";

@@ -130,7 +130,7 @@ void HouseAdNetwork::dropLayerIfEmpty() {
 
 void HouseAdNetwork::buildCard() {
   Group& card = layer().add<Group>();
-  card.id = "adcard";
+  card.name = "adcard";
   card_ = Ref<Group>(card);
   auto& shade = card.add<Rect>(kShadeSize, kShadeSize);
   shade.x = kCentreX;
@@ -155,7 +155,7 @@ void HouseAdNetwork::buildCard() {
   mark.y = 28;
   mark.setFillColor(0.85f, 0.85f, 0.85f);
   auto& close = picture(card, content_.close, kCloseSize, kCloseSize, 292, 28);
-  close.id = "adclose";
+  close.name = "adclose";
   close_ = Ref<DisplayObject>(close);
 
   std::weak_ptr<char> alive = alive_;
@@ -197,7 +197,7 @@ bool HouseAdNetwork::onCloseTouch(const TouchEvent& e) {
 
 void HouseAdNetwork::buildBanner() {
   Group& strip = layer().add<Group>();
-  strip.id = "adbanner";
+  strip.name = "adbanner";
   banner_ = Ref<Group>(strip);
   // The layer keeps the card above the banner.
   if (card_) card_->toFront();
@@ -208,7 +208,7 @@ void HouseAdNetwork::buildBanner() {
   back.setFillGradient({0.18f, 0.1f, 0.3f, 1}, {0.05f, 0.02f, 0.1f, 1});
   if (!content_.strip.empty()) picture(strip, content_.strip, kBannerWidth, kBannerHeight, kCentreX, y).alpha = 0.6f;
   float x = 22;
-  for (const std::string& p : content_.pieces) {
+  for (const std::string& p : content_.icons) {
     picture(strip, p, 30, 30, x, y);
     x += 30;
   }

@@ -55,7 +55,7 @@ struct HouseAdContent {
   std::string art;        // the card's main picture
   std::string close;      // the card's close control (30 by 30)
   std::string strip;      // the banner's background
-  std::vector<std::string> pieces;  // small pictures along the banner
+  std::vector<std::string> icons;  // small pictures along the banner
   std::string font;
   std::string headline;   // the card's text
   std::string tagline;    // the banner's text

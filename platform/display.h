@@ -118,17 +118,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void scale(float sx, float sy) { xScale *= sx; yScale *= sy; }
   void translate(float dx, float dy) { x += dx; y += dy; }
 
-  // Fields that the game hangs on display objects.
-  std::string id;
-  std::string type;
+  // A label to find the object by; the platform names its own objects with it (an alert's
+  // card, an ad, an emitter), and the tree itself never reads it.
   std::string name;
-  std::function<void()> exec;
-  bool hasbutton = false;
-  bool isbutton = false;  // a panel button whose handler the screen's teardown detaches
-  bool isBitmapText = false;
-  TaskRef lightuptimer;
-  TaskRef trans;  // a pulse the game keeps on the object (a dynamite's heartbeat, the Moves Left box)
-  float origy = 0;
 
   // Values that a user of the tree keeps on the object, one of each type, which the tree
   // itself never reads. `attach` gives the object's value of a type, made on first use (the
@@ -143,6 +135,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     for (std::any& a : attachments_)
       if (T* v = std::any_cast<T>(&a)) return v;
     return nullptr;
+  }
+  template <class T>
+  const T* attached() const {
+    return const_cast<DisplayObject*>(this)->attached<T>();
   }
 
   // Tree.
@@ -256,6 +252,10 @@ T* objectas(DisplayObject* o) {
   if (!o) return nullptr;
   if (typeid(*o) == typeid(T)) return static_cast<T*>(o);
   return dynamic_cast<T*>(o);
+}
+template <class T>
+const T* objectas(const DisplayObject* o) {
+  return objectas<T>(const_cast<DisplayObject*>(o));
 }
 
 template <class T>

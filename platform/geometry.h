@@ -1,5 +1,5 @@
 // Plain values of content space: a colour and a point. Kept apart from the display tree so
-// that code which only computes (the board's rules) needs no display.
+// that code which only computes needs no display.
 #pragma once
 
 namespace pf {

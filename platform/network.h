@@ -47,9 +47,6 @@ struct NetworkSettings {
   long totalTimeoutMs = 30000;
   // A reply's body beyond this ends the transfer as an error: outside servers cannot fill memory.
   std::size_t maxBodyBytes = 16u << 20;
-  // The maker's web site that the game's feed and log addresses start with (the game
-  // fills it in; tests point it, like the probe, at loopback).
-  std::string siteBase;
   // Only loopback hosts are reached; any other fails at once as if there were no network.
   // Headless runtimes start with it on, so no test can reach beyond the machine.
   bool loopbackOnly = false;

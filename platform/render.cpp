@@ -498,7 +498,7 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
     page->shelf = 0;
   }
   // Images drawn at one content unit a pixel are a quarter of the "@2x" ones: half a page
-  // holds all of them (a smaller page splits the board's images over two pages: more draw
+  // holds all of them (a smaller page splits a screen's images over two pages: more draw
   // calls and more memory).
   const int pageHeight = box_.scale >= 2 ? pageSize_ : pageSize_ / 2;
   if (!page || page->y + h > page->h) {

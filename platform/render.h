@@ -3,11 +3,11 @@
 // SDL_ttf into cached textures.
 //
 // A frame is first gathered into one vertex list and one index list, with a run of indices
-// for each stretch of draws that share a texture and a blend mode; the images live in
-// atlas pages (and shapes use a white patch of the first page), so that a whole board is a
-// handful of geometry calls. A frame whose gathered geometry is the same as the last one
-// drawn is not drawn again (the target keeps the last frame), unless `invalidate` asked
-// for it (the window was exposed or resized).
+// for each stretch of draws that share a texture and a blend mode; the images live in atlas
+// pages (and shapes use a white patch of the first page), so that a screenful of images is
+// a handful of geometry calls. A frame whose gathered geometry is the same as the last one
+// drawn is not drawn again (the target keeps the last frame), unless `invalidate` asked for
+// it (the window was exposed or resized).
 //
 // A frame that differs from the last is drawn again only where it differs: its triangles
 // are compared with the last frame's, and the boxes of those that changed (where they were
@@ -17,7 +17,7 @@
 // (SDL's software renderer draws frames whole: see the constructor.)
 //
 // A group whose gathered geometry has stayed the same for a while and covers its box (the
-// backdrop under a level or a menu) is drawn once into a texture of that box and from then
+// backdrop under everything else) is drawn once into a texture of that box and from then
 // on drawn from it, in one quad, until anything inside it changes.
 #pragma once
 

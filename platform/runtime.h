@@ -61,7 +61,7 @@ struct RuntimeOptions {
   int fps = 60;
   bool antialias = true;
   // The shared random generator's first seed; none: one from the system's entropy, so that
-  // every launch deals its own boards.
+  // every launch runs its own sequence.
   std::optional<std::uint64_t> seed = 0;
   bool requireWindow = false;   // no window: the constructor throws NoWindow instead of running headless
   std::int64_t wallClockStart = 1798761600;  // headless: epoch seconds at time 0

@@ -69,7 +69,7 @@ void About::display() {
     t.embossed = true;
     inktext(t);
     fitwidth(t, kBarWidth - 10);
-    t.id = b.id;
+    control(t).id = b.id;
     t.isVisible = b.shown;
     if (*b.id) touchable(t);
   }
@@ -77,19 +77,19 @@ void About::display() {
   // 14 to 17: the bottom row.
   auto& like = text(root, "Like us.", 16, 62, kRowY, true);
   inktext(like);
-  like.id = "fb";
+  control(like).id = "fb";
   touchable(like);
   auto& fb = image(root, "skins/fblike.png", 30, 30, 120, kRowY);
-  fb.id = "fb";
+  control(fb).id = "fb";
   touchable(fb);
   auto& twit = image(root, "skins/twit.png", 30, 30, 160, kRowY);
-  twit.id = "twit";
+  control(twit).id = "twit";
   touchable(twit);
   image(root, "skins/quorvane2.png", 50, 30, 250, kRowY);
 
   // The close cross, top right.
   auto& close = image(root, "skins/exit.png", 25, 27, 296, 54);
-  close.id = "mainmenu";
+  control(close).id = "mainmenu";
   touchable(close);
 
   fadeto(dim, 0.8f, kFadeMs);
@@ -121,7 +121,7 @@ bool About::ontouch(const pf::TouchEvent& e) {
   game_.keysound().select();
   torest(*o);
   const AppConfig& c = cfg();
-  const std::string& id = o->id;
+  const std::string id = controlid(*o);
   if (id == "mainmenu") {
     close();
   } else if (id == "website") {
@@ -135,7 +135,7 @@ bool About::ontouch(const pf::TouchEvent& e) {
   } else if (id == "twit") {
     openlink(c.tpage, "", kNoLinkTwitter);
   } else if (id == "promote" || id == "closepromote") {
-    if (o->exec) o->exec();
+    runexec(*o);
   }
   return true;
 }

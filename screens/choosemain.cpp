@@ -43,8 +43,8 @@ void Choosemain::show() {
 
   pf::Group& root = rootgroup();
   auto& home = image(root, "skins/homebtn2.png", 50, 50, 32, 32);
-  home.id = "home";
-  home.exec = [this] { game_.mainscreen().show(); };
+  control(home).id = "home";
+  control(home).exec = [this] { game_.mainscreen().show(); };
   touchable(home);
   home_ = pf::Ref<pf::DisplayObject>(home);
 
@@ -72,9 +72,9 @@ void Choosemain::buildcard(pf::Group& root, const ModeCard& c, float y) {
   card.x = kCardX;
   card.y = y;
   card.rotation = static_cast<float>(random.random(5) - random.random(5));
-  card.id = "levelchoose";
+  control(card).id = "levelchoose";
   const std::string mode = c.mode;
-  card.exec = [this, mode] { game_.levelchoose().show(mode, 1, "right"); };
+  control(card).exec = [this, mode] { game_.levelchoose().show(mode, 1, "right"); };
   image(card, "skins/bigwhitebox.png", 200, 60, 0, 0);
   image(card, c.icon, 40, 40, -70, 0);
   // The texts share the room right of the icon, clear of it and of the card's rim.
@@ -109,13 +109,14 @@ void Choosemain::entrancestep(pf::Ref<pf::DisplayObject> obj, float rest, int i)
 bool Choosemain::ontouch(const pf::TouchEvent& e) {
   if (!pressed(e, kSmallGrow, true)) return true;
   pf::DisplayObject& o = *e.target;
-  if (o.id == "levelchoose" || o.id == "home") {
-    if (root()) leave(*root(), -480, kLeaveMs, o.exec);
-  } else if (o.id == "promote") {
+  const std::string id = controlid(o);
+  if (id == "levelchoose" || id == "home") {
+    if (root()) leave(*root(), -480, kLeaveMs, execof(o));
+  } else if (id == "promote") {
     o.toBack();
-    if (o.exec) o.exec();
-  } else if (o.id == "closepromote") {
-    if (o.exec) o.exec();
+    runexec(o);
+  } else if (id == "closepromote") {
+    runexec(o);
   }
   return true;
 }

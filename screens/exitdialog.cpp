@@ -42,7 +42,7 @@ void Exitdialog::show() {
     bar.rotation = 180;
     auto& t = text(root, b.caption, 16, b.x, barY);
     inktext(t);
-    t.id = b.id;
+    control(t).id = b.id;
     touchable(t);
   }
 }
@@ -57,9 +57,10 @@ void Exitdialog::out() {
 bool Exitdialog::ontouch(const pf::TouchEvent& e) {
   if (e.phase != pf::TouchPhase::Ended || !e.target) return true;
   game_.keysound().select();
-  if (e.target->id == "OK") {
+  const std::string id = controlid(*e.target);
+  if (id == "OK") {
     rt().system().exitApp();
-  } else if (e.target->id == "CANCEL") {
+  } else if (id == "CANCEL") {
     cfg().modaled = false;
     out();
   }

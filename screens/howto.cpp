@@ -48,13 +48,13 @@ void Howto::show() {
 
   text(root, pagetitle(1), 18, 0, kTop + 15);
   auto& next = text(root, "[ Next ]", 20, 85, kBottom - 15);
-  next.id = "next";
+  control(next).id = "next";
   touchable(next);
   auto& previous = text(root, "[ Previous ]", 20, -80, kBottom - 15);
-  previous.id = "back";
+  control(previous).id = "back";
   touchable(previous);
   auto& close = image(root, "skins/exit.png", 25, 27, kFrameWidth / 2 - 4, kTop + 4);
-  close.id = "mainmenu";
+  control(close).id = "mainmenu";
   touchable(close);
 
   turn(1);
@@ -81,7 +81,7 @@ void Howto::close() {
 
 bool Howto::ontouch(const pf::TouchEvent& e) {
   if (!pressed(e, kGrow)) return true;
-  const std::string& id = e.target->id;
+  const std::string id = controlid(*e.target);
   if (id == "next") {
     if (page_ + 1 <= kPageCount) turn(page_ + 1);
   } else if (id == "back") {

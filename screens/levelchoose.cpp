@@ -89,7 +89,7 @@ void Levelchoose::buildgrid(pf::Group& sliding, const std::string& mode, int pag
       t.x = x;
       t.y = y;
       t.type = "level";
-      t.id = std::to_string(n);
+      control(t).id = std::to_string(n);
       t.number = n;
       t.levelmode = mode;
       text(sliding, unlocked ? std::to_string(n) : "", 20, x, y - 5);
@@ -116,7 +116,7 @@ void Levelchoose::buildrow(pf::Group& fixed, const std::string& mode, int page) 
     b.type = "arrow";
     b.kind = a.kind;
     b.number = a.to;
-    b.id = std::to_string(a.to);
+    control(b).id = std::to_string(a.to);
     b.levelmode = mode;
     touchable(b);
   }
@@ -147,8 +147,8 @@ void Levelchoose::slideout(const std::string& direction, std::function<void()> a
 bool Levelchoose::ontouch(const pf::TouchEvent& e) {
   if (!gate_ || !e.target) return true;
   pf::DisplayObject& o = *e.target;
-  if (o.id == "promote" || o.id == "closepromote") {
-    if (pressed(e, kSmallGrow) && o.exec) o.exec();
+  if (const std::string& id = controlid(o); id == "promote" || id == "closepromote") {
+    if (pressed(e, kSmallGrow)) runexec(o);
     return true;
   }
   auto* b = dynamic_cast<ChoiceButton*>(&o);

@@ -12,6 +12,7 @@ namespace game {
 // A level tile, a page arrow or the home button of the level choice.
 struct ChoiceButton : pf::Image {
   using pf::Image::Image;
+  std::string type;       // "level" for a tile, "arrow", or "home"
   std::string kind;       // an arrow's "left" or "right"
   std::string levelmode;  // the mode id "1" to "5"
   int number = 0;         // a tile's level, an arrow's page

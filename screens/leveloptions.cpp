@@ -87,7 +87,7 @@ void Leveloptions::build(pf::Group& root) {
   backdrop.alpha = kHidden;
   image(root, "skins/optionsback.png", kPanelWidth, kPanelHeight, 0, 0);
   auto& close = image(root, "skins/exit.png", 25, 25, kCloseX, kCloseY);
-  close.id = "resume";
+  control(close).id = "resume";
   touchable(close);
 
   linkbar(root, 260, kOtherAppsY, "Check out other challenging Puzzles Apps by Quorvane", "otherapp",
@@ -117,7 +117,7 @@ void Leveloptions::linkbar(pf::Group& root, float width, float y, const std::str
   constexpr float kCloseHalf = 25 / 2.0f, kCloseGap = 4;
   if (std::abs(y - kCloseY) < kCloseHalf + kBarHeight / 2) room = std::min(room, 2 * (kCloseX - kCloseHalf - kCloseGap));
   fitnarrow(t, room);
-  t.id = id;
+  control(t).id = id;
   t.isVisible = shown;
   touchable(t);
 }
@@ -138,7 +138,7 @@ void label(pf::Group& root, const std::string& font, const std::string& s, float
 void Leveloptions::row(pf::Group& root, int n, const char* path, const char* id, const std::string& caption,
                        float labelWidth) {
   auto& button = image(root, path, kControl, kControl, kButtonX, rowy(n));
-  button.id = id;
+  control(button).id = id;
   touchable(button);
   label(root, gc().font(fontlist::text), caption, kButtonX, rowy(n), labelWidth);
 }
@@ -149,7 +149,7 @@ void Leveloptions::addtoggle(pf::Group& root, int n, const char* onimage, const 
   Toggle& t = toggles_[static_cast<std::size_t>(n - 1)];
   for (auto [path, ref] : {std::pair{onimage, &t.on}, std::pair{offimage, &t.off}}) {
     auto& img = image(root, path, kControl, kControl, kToggleX, rowy(n));
-    img.id = id;
+    control(img).id = id;
     touchable(img);
     *ref = pf::Ref<pf::DisplayObject>(img);
   }
@@ -172,10 +172,10 @@ void Leveloptions::promotionslot(pf::Group& root) {
 bool Leveloptions::ontouch(const pf::TouchEvent& e) {
   if (!e.target) return true;
   // Once the panel is closing, resume and the ways out no longer act (nor click).
-  const bool closer = clicks(e.target->id);
-  if (!pressed(e, kGrow, false, closer && !closing_)) return true;
   pf::DisplayObject& o = *e.target;
-  const std::string id = o.id;
+  const std::string id = controlid(o);
+  const bool closer = clicks(id);
+  if (!pressed(e, kGrow, false, closer && !closing_)) return true;
   const AppConfig& c = cfg();
   Keysound& sound = game_.keysound();
   if (closer) {
@@ -184,7 +184,7 @@ bool Leveloptions::ontouch(const pf::TouchEvent& e) {
     if (id == "resume") {
       resume();
     } else {
-      o.id.clear();
+      control(o).id.clear();
       leavelevel(id);
     }
   } else if (id == "speaker") {
@@ -202,7 +202,7 @@ bool Leveloptions::ontouch(const pf::TouchEvent& e) {
   } else if (id == "rate") {
     rate();
   } else if (id == "promote" || id == "closepromote") {
-    if (o.exec) o.exec();
+    runexec(o);
   }
   return true;
 }

@@ -57,8 +57,8 @@ void Mainscreen::build() {
   auto fades = [this](pf::DisplayObject& o) { fading_.emplace_back(o); };
 
   auto& play = image(root, "skins/btnplay.png", 120, 120, kPlayX, kPlayY);
-  play.type = "menu";
-  play.exec = [this] { game_.choosemain().show(); };
+  control(play).type = "menu";
+  control(play).exec = [this] { game_.choosemain().show(); };
   touchable(play);
   play_ = pf::Ref<pf::DisplayObject>(play);
 
@@ -73,7 +73,7 @@ void Mainscreen::build() {
   pf::Group& social = root.add<pf::Group>();
   social.x = 287 + static_cast<float>(adj.dot_x);
   social.y = kTopY;
-  social.id = "fb";
+  control(social).id = "fb";
   image(social, "skins/fblike.png", 27, 27, 0, 0);
   text(social, "Like us!", 15, 0, 24);
   touchable(social);
@@ -92,7 +92,7 @@ void Mainscreen::build() {
   fades(icing);
   auto& more = text(root, "More apps by this developer", 16, 175, kMoreAppsY, true);
   inktext(more);
-  more.id = "moregames";
+  control(more).id = "moregames";
   more.isVisible = otherapps;
   touchable(more);
   fades(more);
@@ -100,7 +100,7 @@ void Mainscreen::build() {
   const float menuX = static_cast<float>(adj.menu_x);
   auto speaker = [&](const char* path) -> pf::DisplayObject& {
     auto& s = image(root, path, 30, 30, 60 + menuX, kTopY);
-    s.id = "speaker";
+    control(s).id = "speaker";
     touchable(s);
     fades(s);
     return s;
@@ -112,12 +112,12 @@ void Mainscreen::build() {
   fades(image(root, "movingimg/worm2.png", 35, 35, 32 + menuX, kEntriesY));
   auto& about = text(root, "About", 20, 85 + menuX, kEntriesY, true);
   inktext(about);
-  about.id = "about";
+  control(about).id = "about";
   touchable(about);
   fades(about);
 
   auto& exit = image(root, "skins/exit.png", 30, 30, 22 + menuX, kTopY);
-  exit.id = "exit";
+  control(exit).id = "exit";
   touchable(exit);
   fades(exit);
 
@@ -126,7 +126,7 @@ void Mainscreen::build() {
   inktext(howto);
   // Between its icon and the panel's rim.
   fitwidth(howto, kHowtoRoom);
-  howto.id = "howto";
+  control(howto).id = "howto";
   touchable(howto);
   fades(howto);
 
@@ -161,8 +161,8 @@ void Mainscreen::promotionslot() {
 
 void Mainscreen::leaveforplay() {
   if (!play_ || !root()) return;
-  play_->type.clear();
-  leave(*root(), -480, kLeaveMs, play_->exec);
+  control(*play_).type.clear();
+  leave(*root(), -480, kLeaveMs, execof(*play_));
   game_.scanim().popTitleLogo("up");
 }
 
@@ -171,27 +171,30 @@ bool Mainscreen::ontouch(const pf::TouchEvent& e) {
   if (!pressed(e, kGrow)) return true;
   pf::DisplayObject& o = *e.target;
   const AppConfig& c = cfg();
-  if (o.type == "menu") {
+  const Control* pressedcontrol = findcontrol(o);
+  if (!pressedcontrol) return true;
+  const std::string id = pressedcontrol->id;
+  if (pressedcontrol->type == "menu") {
     leaveforplay();
-  } else if (o.id == "fb") {
+  } else if (id == "fb") {
     openlink(c.fbpage, c.fbpagebrowser, kNoLinkFacebook);
-  } else if (o.id == "moregames") {
+  } else if (id == "moregames") {
     openlink(c.otherappurl, "", kNoLinkOtherApps);
-  } else if (o.id == "speaker") {
+  } else if (id == "speaker") {
     showspeaker(game_.keysound().mute());
-  } else if (o.id == "about") {
+  } else if (id == "about") {
     game_.keysound().plank();
     game_.about().display();
-  } else if (o.id == "howto") {
+  } else if (id == "howto") {
     game_.keysound().plank();
     game_.howto().show();
-  } else if (o.id == "exit") {
+  } else if (id == "exit") {
     game_.exitdialog().show();
-  } else if (o.id == "closepromote") {
+  } else if (id == "closepromote") {
     if (play_) slideto(*play_, kPlayX, kTileMoveMs);
-    if (o.exec) o.exec();
-  } else if (o.id == "promote") {
-    if (o.exec) o.exec();
+    runexec(o);
+  } else if (id == "promote") {
+    runexec(o);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/gameconfig.h"
 #include "app/keysound.h"
+#include "app/object_records.h"
 #include "level/fx/particles.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -95,11 +96,12 @@ void Scanim::toggleanimators(const std::string& state) {
   if (!title_) return;
   pf::Runtime& rt = game_.runtime();
   for (auto& c : title_->children()) {
-    if (!c->lightuptimer.active()) continue;
+    pf::TaskRef* idle = findlightuptimer(*c);
+    if (!idle || !idle->active()) continue;
     if (state == "on")
-      rt.resumeTimer(c->lightuptimer);
+      rt.resumeTimer(*idle);
     else
-      rt.pauseTimer(c->lightuptimer);
+      rt.pauseTimer(*idle);
   }
 }
 

@@ -532,10 +532,11 @@ void Animate::movePest(CellList& cells, int from, int to, std::function<void()> 
 
 void Animate::idle(pf::DisplayObject& obj, pf::DisplayObject& holder, double interval,
                    std::function<void(pf::DisplayObject&)> step) {
-  holder.lightuptimer.cancel();
+  pf::TaskRef& timer = lightuptimer(holder);
+  timer.cancel();
   pf::Ref<pf::DisplayObject> ref(obj);
   std::weak_ptr<char> alive = alive_;
-  holder.lightuptimer = tasks_.add(game_.runtime().performWithDelay(
+  timer = tasks_.add(game_.runtime().performWithDelay(
       interval,
       [alive, ref, step = std::move(step)](const pf::TimerEvent& e) {
         pf::DisplayObject* o = ref.get();
@@ -577,10 +578,11 @@ void Animate::sway(pf::DisplayObject& obj, pf::DisplayObject& holder, float ampl
   }
   // The delay's timer is the holder's until the sway starts, so cleaning the holder first
   // keeps the sway from ever starting.
-  holder.lightuptimer.cancel();
+  pf::TaskRef& timer = lightuptimer(holder);
+  timer.cancel();
   pf::Ref<pf::DisplayObject> objref(obj), holderref(holder);
   std::weak_ptr<char> alive = alive_;
-  holder.lightuptimer = tasks_.add(rt.performWithDelay(delay, [this, alive, objref, holderref, move](const pf::TimerEvent&) {
+  timer = tasks_.add(rt.performWithDelay(delay, [this, alive, objref, holderref, move](const pf::TimerEvent&) {
     if (alive.expired() || !objref || !holderref) return;
     idle(*objref, *holderref, kIdleTickMs, move);
   }));

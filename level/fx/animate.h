@@ -77,7 +77,7 @@ class Animate {
   // hold ends just before `done` runs.
   void movePest(CellList& cells, int from, int to, std::function<void()> done, bool vanish);
 
-  // ---- idle motions; the timer goes into the holder's lightuptimer ----
+  // ---- idle motions; the timer goes into the holder's `lightuptimer` ----
   void waddle(pf::DisplayObject& obj, pf::DisplayObject& holder, float amplitude = 12);
   // A missing or non-positive interval ticks at the idle rate.
   void spin(pf::DisplayObject& obj, pf::DisplayObject& holder, float step, std::optional<double> interval,

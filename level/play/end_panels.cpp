@@ -110,7 +110,7 @@ bool EndPanels::onpanelbutton(const pf::TouchEvent& e) {
   rt().setFocus(nullptr, e.id);
   obj->xScale = obj->yScale = 1;
   if (e.phase == pf::TouchPhase::Cancelled) return true;
-  const std::string id = obj->id;
+  const std::string id = controlid(*obj);
   Keysound& sound = game_.keysound();
   AppConfig& c = game_.gameconfig().getAppConfig();
   if (id == "settings") {
@@ -141,27 +141,27 @@ bool EndPanels::onpanelbutton(const pf::TouchEvent& e) {
     const std::string mode = level_.getlevelstatus().levelmode;
     const int n = level_.getlevelstatus().levelid;
     if (id == "restart") {
-      obj->exec = [this, mode, n] { level_.jumpstart(mode, n); };
+      control(*obj).exec = [this, mode, n] { level_.jumpstart(mode, n); };
     } else if (id == "nextlevel") {
-      obj->exec = [this, mode, n] { level_.jumpstart(mode, n + 1); };
+      control(*obj).exec = [this, mode, n] { level_.jumpstart(mode, n + 1); };
     } else if (id == "level") {
-      obj->exec = [this] {
+      control(*obj).exec = [this] {
         level_.free();
         game_.showmodechoice();
       };
     } else {
-      obj->exec = [this] {
+      control(*obj).exec = [this] {
         level_.free();
         game_.showmainmenu();
       };
     }
-    slideout(obj->exec);
+    slideout(execof(*obj));
   } else if (id == "promote" || id == "closepromote") {
-    if (obj->exec) std::function<void()>(obj->exec)();
+    runexec(*obj);
   } else if (id == "objective_close") {
     sound.select();
-    obj->id.clear();
-    if (obj->exec) std::function<void()>(obj->exec)();
+    control(*obj).id.clear();
+    runexec(*obj);
   }
   return true;
 }
@@ -216,8 +216,8 @@ void EndPanels::endbuttons(pf::Group& panel, float y, bool withnext) {
     pf::Image& b = panel.add<pf::Image>(row[i].first, kButton, kButton);
     b.x = first + kButtonPitch * static_cast<float>(i);
     b.y = y;
-    b.id = row[i].second;
-    b.isbutton = true;
+    control(b).id = row[i].second;
+    control(b).isbutton = true;
     b.touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
   }
 }
@@ -486,8 +486,8 @@ void EndPanels::ratebar(Tally& t) {
   pf::Text& label = bar.add<pf::Text>("Review and Rate " + c.title + " !", game_.gameconfig().font(fontlist::text), 12);
   label.embossed = true;
   inktext(label);
-  bar.id = "review";
-  bar.isbutton = true;
+  control(bar).id = "review";
+  control(bar).isbutton = true;
   bar.touch = [this](const pf::TouchEvent& e) { return onpanelbutton(e); };
 }
 

@@ -95,9 +95,9 @@ void Hud::buildhud() {
     // Ten boxes put one in a fourth column, at the top: the button stands under it.
     settings->y = made == 10 ? 67 : 55;
   }
-  settings->id = "settings";
+  control(*settings).id = "settings";
   settings->touch = [this](const pf::TouchEvent& e) { return level_.onpanelbutton(e); };
-  settings->hasbutton = true;
+  control(*settings).hasbutton = true;
   hud->insert(*settings);
 }
 

@@ -38,25 +38,26 @@ void Level::makegroups() {
   pf::Group& stage = rt().stage();
   Groups& g = groups_;
   auto make = [&stage]() { return pf::Ref<pf::Group>(stage.add<pf::Group>()); };
+  auto box = [&stage]() { return pf::Ref<pf::Group>(stage.add<HudBox>()); };
   g.lightning = make();
   g.boardbacking = make();
   g.pieces = make();
   g.tiles = make();
   g.title = make();
   g.objectivepanel = make();
-  g.score = make();
-  g.timeleft = make();
-  g.movesleft = make();
-  g.crown = make();
-  g.scorecap = make();
-  g.darkpulp = make();
-  g.net = make();
-  g.scarab = make();
-  g.goldframe = make();
-  g.bear = make();
-  g.star = make();
-  g.falconskip = make();
-  g.orb = make();
+  g.score = box();
+  g.timeleft = box();
+  g.movesleft = box();
+  g.crown = box();
+  g.scorecap = box();
+  g.darkpulp = box();
+  g.net = box();
+  g.scarab = box();
+  g.goldframe = box();
+  g.bear = box();
+  g.star = box();
+  g.falconskip = box();
+  g.orb = box();
   g.falconflight = pf::Ref<FalconFlightGroup>(stage.add<FalconFlightGroup>());
   g.settings = make();
   g.hudroot = make();
@@ -238,8 +239,10 @@ void Level::stopmotion() {
 void Level::clearboard() {
   if (pf::Group* pieces = groups().pieces.get()) {
     for (const auto& child : pieces->children()) {
-      child->lightuptimer.cancel();
-      child->lightuptimer.reset();
+      if (pf::TaskRef* idle = findlightuptimer(*child)) {
+        idle->cancel();
+        idle->reset();
+      }
       removeListener(*child);
     }
   }
@@ -266,7 +269,7 @@ void Level::cleargroups() {
   clean(g.boardcontainer.get());
   if (pf::Group* end = g.endpanel.get()) {
     for (const auto& child : end->children())
-      if (child->isbutton) child->touch = nullptr;
+      if (const Control* c = findcontrol(*child); c && c->isbutton) child->touch = nullptr;
     clean(end);
   }
   clean(g.spare.get());

@@ -51,11 +51,11 @@ void ObjectivePanel::showobjectives() {
 
   // The board goes into its container, which waits above the screen; the HUD all but hides.
   container->x = kMidX;
-  container->origy = kMidY + static_cast<float>(l.returnboardconfig().ytopindent);
+  const float rest = container->attach<RestingPlace>().origy = kMidY + static_cast<float>(l.returnboardconfig().ytopindent);
   for (pf::Group* part : {l.tilesgroup(), l.piecesgroup(), l.boardbackinggroup()}) {
     if (!part) continue;
     part->x -= container->x;
-    part->y -= container->origy;
+    part->y -= rest;
     container->insert(*part);
   }
   container->y = -600;
@@ -120,10 +120,10 @@ void ObjectivePanel::showobjectives() {
   pf::Image& close = panel->add<pf::Image>(variant.objectiveclose, 60, 60);
   close.x = kMidX;
   close.y = kPanelTop + kPanelHeight - 40;
-  close.id = "objective_close";
+  control(close).id = "objective_close";
   close.touch = onbutton;
-  close.hasbutton = true;
-  close.exec = [this] { closeobjectives(); };
+  control(close).hasbutton = true;
+  control(close).exec = [this] { closeobjectives(); };
 
   // A promotion, when one is due.
   Promotions& promotions = game_.promotions();
@@ -144,7 +144,7 @@ void ObjectivePanel::closeobjectives() {
   pf::Ref<pf::Group> ref(panel);
   pf::Tween rise;
   rise.time = 300;
-  rise.y = panel->origy - 30;
+  rise.y = panel->attach<RestingPlace>().origy - 30;
   rise.onComplete = [this, ref] {
     pf::Group* p = ref.get();
     if (!p) return;
@@ -158,7 +158,7 @@ void ObjectivePanel::closeobjectives() {
       pf::Group* p = ref.get();
       if (!p) return;
       for (const auto& child : p->children())
-        if (child->hasbutton) level_.removeListener(*child);
+        if (hasbutton(*child)) level_.removeListener(*child);
       game_.gameconfig().groupClean(*p);
       level_.renewobjectivepanel();
       startplay();
@@ -194,7 +194,7 @@ void ObjectivePanel::startplay() {
   pf::Group* hud = l.hudroot();
   if (container && hud) {
     pf::Ref<pf::Group> hudref(hud);
-    const float rest = container->origy;
+    const float rest = container->attach<RestingPlace>().origy;
     auto fadein = [this, hudref] {
       pf::Group* h = hudref.get();
       if (!h) return;

@@ -1,5 +1,5 @@
-// The display objects of the board: pieces, the tiles under them, and the groups that carry
-// fields of their own.
+// The display objects of the board and the HUD: pieces, the tiles under them, and the groups
+// that carry fields of their own.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,9 @@ namespace game {
 struct CandyPiece : pf::Group, PieceRecord {
   std::function<void()> updatePestDisplay;
   std::function<void()> showkey;  // the gold frame's key arrival
+  pf::TaskRef trans;              // a dynamite's running heartbeat pulse
+  pf::TaskRef lightuptimer;       // the piece's idle motion (a crown's sway, a colour bomb's spin)
+  bool hasbutton = false;         // the level's swipe handler is on the piece
 
   // The main image, or nullptr once it is gone.
   pf::DisplayObject* mainimage() const { return child(1); }
@@ -33,6 +36,12 @@ struct JellyImage : pf::Image {
 struct JellyTile : pf::Group {
   JellyImage* jelly() const { return pf::objectas<JellyImage>(child(1)); }
   pf::Image* flash() const { return dynamic_cast<pf::Image*>(child(2)); }
+};
+
+// One box of the HUD: child 1 the box image, 2 the value text, 3 the label, 4 the check mark
+// once its objective is met.
+struct HudBox : pf::Group {
+  pf::TaskRef trans;  // the running pulse of the Moves Left box
 };
 
 // The group that holds the falcon while it flies.

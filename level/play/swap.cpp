@@ -89,7 +89,7 @@ void Level::countmove() {
   if (!s.hasmovesleft) return;
   ++s.moves;
   --currentlevel_.movesleft;
-  pf::Group* box = movesleftbox();
+  HudBox* box = pf::objectas<HudBox>(movesleftbox());
   if (!box) return;
   if (auto* value = dynamic_cast<pf::Text*>(box->child(2))) value->text = std::to_string(currentlevel_.movesleft);
   if (currentlevel_.movesleft > 5) return;
@@ -99,12 +99,12 @@ void Level::countmove() {
   // A pulse still running is cut short and the new one starts from the box's own size.
   if (box->trans.active()) box->xScale = box->yScale = 1;
   box->trans.cancel();
-  pf::Ref<pf::Group> ref(box);
+  pf::Ref<HudBox> ref(box);
   pf::Tween grow;
   grow.time = 200;
   grow.xScale = grow.yScale = 1.5f;
   grow.onComplete = [ref] {
-    if (pf::Group* b = ref.get()) {
+    if (HudBox* b = ref.get()) {
       b->xScale = b->yScale = 1;
       b->trans.cancel();
       b->trans.reset();

@@ -1,5 +1,6 @@
 // Turn input: the swipe on a piece that starts a move.
 #include "app/game.h"
+#include "app/object_records.h"
 #include "level/play/level.h"
 
 namespace game {
@@ -11,7 +12,7 @@ void Level::addListener(CandyPiece& piece) {
 
 void Level::removeListener(pf::DisplayObject& obj) {
   obj.touch = nullptr;
-  obj.hasbutton = false;
+  sethasbutton(obj, false);
 }
 
 bool Level::onpiecetouch(const pf::TouchEvent& e) {

@@ -86,7 +86,8 @@ struct PieceRecord : PieceKind {
   bool procdel = false;      // being removed
   std::string theitem;       // what a mystery box opens into
   double bombvalue = 0;      // seconds left on a dynamite or the pest
-  float origx = 0;           // rest position (origy is the display object's)
+  float origx = 0;           // rest position
+  float origy = 0;           // where a fall ends
   pf::TaskRef pesttimer;     // the pest's countdown
   pf::TaskRef bombtimer;     // a dynamite's countdown
 

@@ -163,7 +163,8 @@ TEST(Tweens, PopdownTimeline) {
   w.obj.y = 200;
   w.gc().popdown(w.list, w.obj);
   EXPECT_FLOAT_EQ(w.obj.y, -400);
-  EXPECT_FLOAT_EQ(w.obj.origy, 200);
+  ASSERT_TRUE(w.obj.attached<game::RestingPlace>());
+  EXPECT_FLOAT_EQ(w.obj.attached<game::RestingPlace>()->origy, 200);
   const std::pair<double, float> steps[] = {{300, 230}, {400, 170}, {550, 200}, {1000, 200}};
   for (auto& [at, y] : steps) {
     w.until(at);
@@ -269,12 +270,12 @@ struct CleanWorld : World {
   // Every object can carry a handler flag and an idle-motion timer; a piece also its hazard
   // timers.
   void hook(pf::DisplayObject& o) {
-    o.hasbutton = true;
+    game::sethasbutton(o, true);
     if (auto* piece = pf::objectas<game::CandyPiece>(&o)) {
       piece->bombtimer = tick(o);
       piece->pesttimer = tick(o);
     }
-    o.lightuptimer = tick(o);
+    game::lightuptimer(o) = tick(o);
   }
 };
 
@@ -282,7 +283,7 @@ TEST(GroupClean, SingleImageRunsItsHooksAndGoes) {
   CleanWorld w;
   auto& img = w.rt->stage().add<pf::Image>("movingimg/candya.png", 32, 32);
   w.hook(img);
-  pf::TaskRef light = img.lightuptimer;
+  pf::TaskRef light = game::lightuptimer(img);
   pf::Ref<pf::DisplayObject> ref(img);
   w.gc().groupClean(img);
   EXPECT_FALSE(ref);
@@ -318,8 +319,8 @@ TEST(GroupClean, FiveDeepFixture) {
   };
   auto hooksOf = [](pf::DisplayObject* o) {
     auto* piece = pf::objectas<game::CandyPiece>(o);
-    return Hooks{o->hasbutton, piece ? piece->bombtimer : pf::TaskRef{}, piece ? piece->pesttimer : pf::TaskRef{},
-                 o->lightuptimer};
+    return Hooks{game::hasbutton(*o), piece ? piece->bombtimer : pf::TaskRef{}, piece ? piece->pesttimer : pf::TaskRef{},
+                 game::lightuptimer(*o)};
   };
   std::vector<Hooks> pieceHooks, groupHooks;
   for (auto* o : pieces) pieceHooks.push_back(hooksOf(o));
@@ -338,13 +339,13 @@ TEST(GroupClean, FiveDeepFixture) {
     EXPECT_FALSE(pieceHooks[i].bomb.active());
     EXPECT_FALSE(pieceHooks[i].pest.active());
     EXPECT_FALSE(pieceHooks[i].light.active());
-    EXPECT_FALSE(pieces[i]->hasbutton);
+    EXPECT_FALSE(game::hasbutton(*pieces[i]));
   }
   for (auto& h : groupHooks) EXPECT_FALSE(h.light.active());  // the root and the groups of depths 1 to 4
   // Below depth 4 the hooks did not run: the piece keeps its handler flag and timers.
-  EXPECT_TRUE(deepest->hasbutton);
+  EXPECT_TRUE(game::hasbutton(*deepest));
   EXPECT_TRUE(pieceHooks[4].light.active());
-  EXPECT_TRUE(deepest->lightuptimer.active());
+  EXPECT_TRUE(game::lightuptimer(*deepest).active());
 
   // Its timers fire on after the object is gone and the frame that buried it has ended.
   keepDeepest.reset();
@@ -357,13 +358,23 @@ TEST(GroupClean, APieceLosesItsHazardTimers) {
   CleanWorld w;
   auto& root = w.rt->stage().add<pf::Group>();
   auto& piece = root.add<game::CandyPiece>();
+  auto keep = piece.shared_from_this();
   w.hook(piece);
+  piece.touch = [](const pf::TouchEvent&) { return true; };
   const pf::TaskRef pest = piece.pesttimer, bomb = piece.bombtimer, light = piece.lightuptimer;
   ASSERT_TRUE(pest.active() && bomb.active() && light.active());
+  ASSERT_TRUE(piece.hasbutton);
   w.gc().groupClean(root);
+  EXPECT_TRUE(piece.removed());
   EXPECT_FALSE(pest.active());
   EXPECT_FALSE(bomb.active());
   EXPECT_FALSE(light.active());
+  EXPECT_FALSE(piece.bombtimer.lock());
+  EXPECT_FALSE(piece.hasbutton);  // the swipe handler is taken off
+  EXPECT_FALSE(piece.touch);
+  // A piece keeps its flags and idle timer on itself: nothing was attached to it on the way.
+  EXPECT_EQ(piece.attached<game::Control>(), nullptr);
+  EXPECT_EQ(piece.attached<game::IdleMotion>(), nullptr);
   w.rt->advance(500);
   EXPECT_EQ(w.fired, 0);
 }
@@ -376,11 +387,11 @@ TEST(GroupClean, FxTextGroupsGoWholeAndBitmapTextIsReleased) {
   w.hook(fx);
   auto& glyph = fx.add<pf::Rect>(4, 4);
   w.hook(glyph);
-  pf::TaskRef glyphTimer = glyph.lightuptimer, fxTimer = fx.lightuptimer;
+  pf::TaskRef glyphTimer = game::lightuptimer(glyph), fxTimer = game::lightuptimer(fx);
   auto& bitmap = root.add<pf::Text>("99", "Rockwell", 12);
-  bitmap.isBitmapText = true;
+  game::control(bitmap).isBitmapText = true;
   w.hook(bitmap);
-  pf::TaskRef bitmapTimer = bitmap.lightuptimer;
+  pf::TaskRef bitmapTimer = game::lightuptimer(bitmap);
   pf::Ref<pf::DisplayObject> fxRef(fx), glyphRef(glyph), bitmapRef(bitmap);
 
   testing::internal::CaptureStdout();
@@ -399,11 +410,11 @@ TEST(GroupClean, HooksRunOnTheGroupItself) {
   CleanWorld w;
   auto& root = w.rt->stage().add<pf::Group>();
   w.hook(root);
-  pf::TaskRef light = root.lightuptimer;
+  pf::TaskRef light = game::lightuptimer(root);
   w.gc().groupClean(root);
   EXPECT_FALSE(light.active());
-  EXPECT_FALSE(root.hasbutton);
-  EXPECT_FALSE(root.lightuptimer.lock());
+  EXPECT_FALSE(game::hasbutton(root));
+  EXPECT_FALSE(game::lightuptimer(root).lock());
 }
 
 // ---------------------------------------------------------------- the probe

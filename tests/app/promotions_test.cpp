@@ -576,8 +576,8 @@ TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
   EXPECT_FLOAT_EQ(tile->xScale, 0.01f);
   EXPECT_FLOAT_EQ(tile->x, 100);
   pf::Group* promote = child(tile, 1);
-  EXPECT_EQ(promote->id, "promote");
-  EXPECT_EQ(tile->child(2)->id, "closepromote");
+  EXPECT_EQ(game::controlid(*promote), "promote");
+  EXPECT_EQ(game::controlid(*tile->child(2)), "closepromote");
   for (auto& c : promote->children()) {
     if (auto* img = dynamic_cast<pf::Image*>(c.get())) {
       EXPECT_EQ(img->path.rfind("promote_", 0), std::string::npos);
@@ -585,20 +585,20 @@ TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
   }
 
   w.offline();
-  promote->exec();
+  game::runexec(*promote);
   pf::System& sys = w.rt->system();
   ASSERT_EQ(sys.alerts.size(), 1u);
   EXPECT_EQ(sys.alerts[0].message, "Internet connectivity is required to open App Store");
   EXPECT_TRUE(sys.openedURLs.empty());
   w.online();
-  promote->exec();
+  game::runexec(*promote);
   w.settle();
   EXPECT_EQ(sys.openedURLs, std::vector<std::string>{"market://details?id=com.quorvane.other"});
   ASSERT_EQ(w.requestsTo("/asp/logpr.asp"), 1);
   EXPECT_EQ(w.server.requests().back(), "/asp/logpr.asp?storeid=play%20store&fromid=pirrowen2&toid=other&ribbon=NEW");
   // As a Nook app: the store popup with the promoted app's id in both places.
   w.cfg().runningasNook = "T";
-  promote->exec();
+  game::runexec(*promote);
   ASSERT_EQ(sys.storePopups.size(), 1u);
   EXPECT_EQ(sys.storePopups[0].kind, "appStore");
   EXPECT_EQ(sys.storePopups[0].options.at("iOSAppId"), "market://details?id=com.quorvane.other");
@@ -606,7 +606,7 @@ TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
   EXPECT_EQ(sys.storePopups[0].supportedAndroidStores, std::vector<std::string>{"nook"});
   // log_view "F": no log.
   w.gc().returnPromotion()[kKey]["log_view"] = "F";
-  promote->exec();
+  game::runexec(*promote);
   w.settle();
   EXPECT_EQ(w.requestsTo("/asp/logpr.asp"), 2);
 }
@@ -630,7 +630,7 @@ TEST(Promotions, ATapOpensOnlyAWebOrStoreLink) {
     pf::Group* tile = w.promo().parseObj(parent, 100, 315, [](const pf::TouchEvent&) { return true; });
     ASSERT_NE(tile, nullptr);
     testing::internal::CaptureStderr();
-    child(tile, 1)->exec();
+    game::runexec(*child(tile, 1));
     const std::string log = testing::internal::GetCapturedStderr();
     pf::System& sys = w.rt->system();
     EXPECT_EQ(sys.openedURLs, c.opens ? std::vector<std::string>{c.appid} : std::vector<std::string>{});
@@ -663,7 +663,7 @@ TEST(Promotions, TextTilesDifferInColourAndCloseAtOnce) {
     }
   EXPECT_TRUE(ribbon && frame);
   pf::Ref<pf::Group> gone(a);
-  a->child(2)->exec();
+  game::runexec(*a->child(2));
   EXPECT_FALSE(gone);
   EXPECT_EQ(parent.numChildren(), 1);
 }
@@ -738,7 +738,7 @@ TEST(Promotions, TheMainMenuPlacesTheTileAndOffersTheUpdate) {
   pf::DisplayObject* promote = nullptr;
   for (auto& c : menu.root()->children())
     if (c->isGroup() && static_cast<pf::Group&>(*c).numChildren() == 2 &&
-        static_cast<pf::Group&>(*c).child(1)->id == "promote")
+        game::controlid(*static_cast<pf::Group&>(*c).child(1)) == "promote")
       promote = c.get();
   ASSERT_NE(promote, nullptr);
   EXPECT_FLOAT_EQ(promote->x, 100);

@@ -230,7 +230,7 @@ TEST(Voicecaption, TestsoundListsTheEntriesAsTouchableTextsThatPlayTheirClip) {
   for (int i = 1; i <= 4; ++i) {
     auto* t = static_cast<pf::Text*>(parent.child(i));
     EXPECT_EQ(t->text, labels[i - 1]);
-    EXPECT_EQ(t->id, "VOICETEST");
+    EXPECT_EQ(game::controlid(*t), "VOICETEST");
     EXPECT_FLOAT_EQ(t->x, 40);
     EXPECT_FLOAT_EQ(t->y, 100 + 15 * (i - 1));
     EXPECT_FLOAT_EQ(t->size, 15);
@@ -238,7 +238,7 @@ TEST(Voicecaption, TestsoundListsTheEntriesAsTouchableTextsThatPlayTheirClip) {
   }
   EXPECT_FLOAT_EQ(w.rt->audio().getVolume(game::Keysound::kVoiceChannel), 0.5f);
   w.rt->audio().clearCalls();
-  parent.child(4)->exec();
+  game::runexec(*parent.child(4));
   const auto calls = w.voiceCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].op, "stop");

@@ -631,7 +631,7 @@ TEST(IdleMotions, TickAtTheirRateUntilTheHolderIsCleaned) {
     obj.y = y0;
     const double t0 = b.rt->now();
     m.start(b.anim(), obj, holder);
-    EXPECT_TRUE(holder.lightuptimer.active());
+    EXPECT_TRUE(game::lightuptimer(holder).active());
     // Frame by frame: every change of the moved property is one firing.
     std::vector<double> fired;
     float last = m.moved(obj);
@@ -648,7 +648,7 @@ TEST(IdleMotions, TickAtTheirRateUntilTheHolderIsCleaned) {
     for (std::size_t i = 1; i < fired.size(); ++i) { EXPECT_NEAR(fired[i] - fired[i - 1], m.every, kFrameMs) << i; }
     // The holder's clean-up ends the motion; nothing moves afterwards.
     b.game->gameconfig().groupClean(holder);
-    EXPECT_FALSE(holder.lightuptimer.active());
+    EXPECT_FALSE(game::lightuptimer(holder).active());
     const std::size_t timers = b.rt->runningTimers();
     b.until(3000);
     EXPECT_EQ(b.rt->runningTimers(), timers);
@@ -662,7 +662,7 @@ TEST(IdleMotions, TheHoldersClearedTimerIsStoppedToo) {
   b.anim().spin(obj, holder, 8, 200, false);
   b.until(450);
   EXPECT_FLOAT_EQ(obj.rotation, 16);
-  holder.lightuptimer.cancel();  // as the level's teardown does
+  game::lightuptimer(holder).cancel();  // as the level's teardown does
   b.until(2000);
   EXPECT_FLOAT_EQ(obj.rotation, 16);
 }

@@ -29,7 +29,7 @@ using leveltest::PlayWorld;
 
 pf::DisplayObject* findid(const pf::DisplayObject* o, const std::string& id) {
   if (!o) return nullptr;
-  if (o->id == id) return const_cast<pf::DisplayObject*>(o);
+  if (game::controlid(*o) == id) return const_cast<pf::DisplayObject*>(o);
   if (!o->isGroup()) return nullptr;
   for (const auto& c : static_cast<const pf::Group*>(o)->children())
     if (pf::DisplayObject* f = findid(c.get(), id)) return f;
@@ -247,9 +247,9 @@ TEST(CompletionTally, ButtonsAndTheRateBarAreMarkedAsButtons) {
   ASSERT_TRUE(w.until("home"));
   std::set<std::string> marked;
   for (const auto& child : w.panel()->children()) {
-    if (child->isbutton) {
-      marked.insert(child->id);
-      EXPECT_TRUE(child->touch) << child->id;
+    if (const game::Control* c = game::findcontrol(*child); c && c->isbutton) {
+      marked.insert(game::controlid(*child));
+      EXPECT_TRUE(child->touch) << game::controlid(*child);
     }
   }
   EXPECT_EQ(marked, (std::set<std::string>{"home", "level", "restart", "nextlevel", "fb", "review"}));
@@ -359,7 +359,7 @@ TEST(Completion, TheNextLevelButtonOnlyWhenTheTableHasOne) {
     ASSERT_TRUE(w.until("fb"));
     std::vector<std::string> ids;
     for (const auto& c : w.panel()->children())
-      if (!c->id.empty()) ids.push_back(c->id);
+      if (!game::controlid(*c).empty()) ids.push_back(game::controlid(*c));
     if (levelno == 60)
       EXPECT_EQ(ids, (std::vector<std::string>{"home", "level", "restart", "fb"}));
     else
@@ -401,7 +401,7 @@ TEST(GameOver, ThePanelShowsTheMessageTheLevelAndTheScoreAsRolledAndSavesNothing
   EXPECT_EQ(t, (std::vector<std::string>{"YOU RAN OUT OF SWAPS.", "MEDIUM Level - 5", "Score : 1,200"}));
   std::vector<std::string> ids;
   for (const auto& c : w.panel()->children())
-    if (!c->id.empty()) ids.push_back(c->id);
+    if (!game::controlid(*c).empty()) ids.push_back(game::controlid(*c));
   EXPECT_EQ(ids, (std::vector<std::string>{"home", "level", "restart", "fb"}));
   // The panel drops in from above to the screen's centre.
   EXPECT_FLOAT_EQ(w.panel()->y, -400);

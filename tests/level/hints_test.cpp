@@ -447,7 +447,7 @@ struct PanelWorld : DeadBoard {
   void resume() {
     pf::DisplayObject* button = nullptr;
     for (const auto& child : options().root()->children())
-      if (child->id == "resume") button = child.get();
+      if (game::controlid(*child) == "resume") button = child.get();
     ASSERT_NE(button, nullptr);
     tap(button->localToContent(0, 0));
     run(350);

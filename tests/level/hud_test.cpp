@@ -48,7 +48,7 @@ TEST(Hud, LevelOneHasTheScoreAndScoreCapBoxesAndTheSquareButton) {
   EXPECT_FALSE(w.status().hastimer);
   EXPECT_FALSE(w.status().hasmovesleft);
   EXPECT_EQ(settingsimage(w.level()), "skins/btnsettings.png");
-  EXPECT_EQ(w.level().settingsgroup()->id, "settings");
+  EXPECT_EQ(game::controlid(*w.level().settingsgroup()), "settings");
   EXPECT_EQ(w.level().settingsgroup()->parent(), w.level().hudroot());
   auto* title = dynamic_cast<pf::Text*>(w.level().titlegroup()->child(1));
   ASSERT_NE(title, nullptr);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "app/object_records.h"
 #include "level/play/level_table.h"
 #include "level/rules/modes.h"
 #include "world.h"
@@ -248,7 +249,7 @@ std::vector<std::string> hudoverlaps(const std::string& mode, int n) {
   w.start(mode, n);
   game::Level& level = w.level();
   pf::Group* container = level.boardcontainer();
-  if (container) container->y = container->origy;
+  if (container) container->y = container->attach<game::RestingPlace>().origy;
   struct Box {
     std::string label;
     pf::Bounds b;
@@ -261,7 +262,7 @@ std::vector<std::string> hudoverlaps(const std::string& mode, int n) {
     if (image->path == "skins/hudbox2.png") {
       auto* label = dynamic_cast<pf::Text*>(box->child(3));
       boxes.push_back({label ? label->text : "?", image->contentBounds()});
-    } else if (box->id == "settings") {
+    } else if (game::controlid(*box) == "settings") {
       boxes.push_back({"settings", image->contentBounds()});
     }
   }

@@ -66,7 +66,8 @@ TEST(ObjectivePanel, TheBoardWaitsAboveTheScreenBehindTheNearlyHiddenHud) {
   pf::Group& container = *l.boardcontainer();
   EXPECT_FLOAT_EQ(container.x, 160);
   EXPECT_FLOAT_EQ(container.y, -600);
-  EXPECT_FLOAT_EQ(container.origy, 280);
+  ASSERT_TRUE(container.attached<game::RestingPlace>());
+  EXPECT_FLOAT_EQ(container.attached<game::RestingPlace>()->origy, 280);
   ASSERT_EQ(container.numChildren(), 3);
   EXPECT_EQ(container.child(1), l.tilesgroup());
   EXPECT_EQ(container.child(2), l.piecesgroup());
@@ -109,7 +110,7 @@ TEST(PlayStart, TheCloseSendsThePanelAwayDropsTheBoardFadesTheHudThenStartsTheCl
   w.tap(at);
   const double t0 = w.rt->now();
   w.tap(at);  // a second tap does nothing more
-  EXPECT_EQ(close->id, "");
+  EXPECT_EQ(game::controlid(*close), "");
   auto until = [&](double ms) { w.run(t0 + ms - w.rt->now()); };
   until(290);
   EXPECT_NEAR(panel->y, -30, 2);

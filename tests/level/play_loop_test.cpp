@@ -176,7 +176,8 @@ TEST(Swap, AMatchCountsOneMoveWithTheWarningFromFiveLeft) {
     w.status().hasmovesleft = k.limited;
     w.level().currentlevel().movesleft = k.before;
     // The HUD's Moves Left box, showing the limit the case gives.
-    pf::Group& box = *w.level().movesleftbox();
+    ASSERT_NE(pf::objectas<game::HudBox>(w.level().movesleftbox()), nullptr);
+    game::HudBox& box = *pf::objectas<game::HudBox>(w.level().movesleftbox());
     ASSERT_NE(game::Level::boxvalue(&box), nullptr);
     pf::Text& value = *game::Level::boxvalue(&box);
     value.text = std::to_string(k.before);

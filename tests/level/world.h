@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "app/object_records.h"
 #include "level/play/level.h"
 #include "level/play/level_table.h"
 #include "platform/random.h"
@@ -39,7 +40,7 @@ struct World : testing_support::GameWorld {
     pf::Group* panel = level().objectivepanelgroup();
     if (!panel) return nullptr;
     for (const auto& child : panel->children())
-      if (child->id == "objective_close") return child.get();
+      if (game::controlid(*child) == "objective_close") return child.get();
     return nullptr;
   }
   // Closes the objective panel as a player does, once it has fallen in, and waits until the

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <tuple>
 
-#include "platform/testscene.h"
 #include "platform/render.h"
 #include "support/headless.h"
 
@@ -50,6 +49,63 @@ void writeSceneImages(const TempDir& res) {
     int f = x / 60, lx = x % 60;
     return (lx > 8 && lx < 52 && y > 8 && y < 52) ? frames[f] : 0x00000000u;
   });
+}
+
+// A fixed scene that exercises every kind of display object: a rotated, scaled, tinted image
+// in a nested group, a gradient rectangle, a rounded rectangle, a circle, a thick line, text
+// and a sprite frame, drawn from the images that writeSceneImages makes.
+void buildTestScene(pf::Group& into) {
+  auto& bg = into.add<pf::Rect>(420, 620);
+  bg.x = 160;
+  bg.y = 240;
+  bg.setFillGradient({0.15f, 0.1f, 0.35f, 1}, {0.45f, 0.15f, 0.4f, 1});
+
+  auto& outer = into.add<pf::Group>();
+  outer.x = 90;
+  outer.y = 110;
+  outer.rotation = 15;
+  auto& inner = outer.add<pf::Group>();
+  inner.xScale = 1.5f;
+  inner.yScale = 1.5f;
+  auto& img = inner.add<pf::Image>("movingimg/candya.png", 32, 32);
+  img.rotation = 30;
+  img.setFillColor(1, 0.8f, 0.6f);
+
+  auto& grad = into.add<pf::Rect>(120, 60);
+  grad.x = 230;
+  grad.y = 110;
+  grad.setFillGradient({1, 0.9f, 0.2f, 1}, {0.9f, 0.3f, 0.1f, 1});
+  grad.strokeWidth = 3;
+  grad.setStrokeColor(1, 1, 1);
+
+  auto& rr = into.add<pf::RoundedRect>(140, 70, 14);
+  rr.x = 90;
+  rr.y = 240;
+  rr.setFillColor(0.2f, 0.7f, 0.4f, 0.9f);
+  rr.strokeWidth = 2;
+  rr.setStrokeColor(0.05f, 0.3f, 0.1f);
+
+  auto& c = into.add<pf::Circle>(36);
+  c.x = 240;
+  c.y = 240;
+  c.setFillColor(0.3f, 0.6f, 1);
+
+  auto& ln = into.add<pf::Line>(30, 330, 150, 380);
+  ln.append(290, 320);
+  ln.strokeWidth = 6;
+  ln.setStrokeColor(1, 0.4f, 0.7f);
+
+  auto& t = into.add<pf::Text>("PIRROWEN 2", "Rockwell", 28);
+  t.x = 160;
+  t.y = 420;
+  t.setFillColor(1, 1, 0.85f);
+  t.embossed = true;
+
+  pf::ImageSheet sheet{"movingimg/parrotsheet.png", 60, 60, 4};
+  auto& sp = into.add<pf::Sprite>(sheet, std::vector<pf::SpriteSequence>{{"fly", 1, 4, 400, 0}}, 60, 60);
+  sp.x = 270;
+  sp.y = 420;
+  sp.setFrame(2);
 }
 
 struct Pixels {
@@ -94,7 +150,7 @@ std::string drawScene(const TempDir& res) {
   writeSceneImages(res);
   Headless rt(res.path());
   rt->registerFont("Rockwell", kFont);
-  pf::buildTestScene(rt->stage());
+  buildTestScene(rt->stage());
   std::string out = res.file("scene.png");
   return rt->screenshot(out, 320, 480) ? out : "";
 }
@@ -145,7 +201,7 @@ TEST(Render, SceneLooksAsOnOpenGl) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   Headless rt(res.path());
   rt->registerFont("Rockwell", kFont);
-  pf::buildTestScene(rt->stage());
+  buildTestScene(rt->stage());
   std::vector<Uint32> want;
   {
     pf::ImageCache cache;

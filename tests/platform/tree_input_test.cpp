@@ -121,6 +121,33 @@ TEST(DisplayTree, AnObjectKeepsOneAttachedValueOfEachType) {
   ASSERT_NE(a.attached<Place>(), nullptr);
   EXPECT_FLOAT_EQ(a.attached<Place>()->y, 2);
   EXPECT_EQ(b.attached<Mark>(), nullptr);  // each object its own
+  const pf::DisplayObject& seen = a;       // and read through a const view as well
+  ASSERT_NE(seen.attached<Mark>(), nullptr);
+  EXPECT_EQ(seen.attached<Mark>()->n, 3);
+}
+
+// Whether a display object has a member of that name (a lookup that fails quietly).
+#define DISPLAY_OBJECT_HAS(member) \
+  []<class T>(T*) { return requires(T& o) { o.member; }; }(static_cast<pf::DisplayObject*>(nullptr))
+
+// What a game keeps on its objects (a piece's timers and rest, a control's id and action, an
+// idle motion's timer) lives in the game's own types and attachments, never in the tree's.
+TEST(DisplayTree, AnObjectCarriesNoFieldOfAGame) {
+  const std::pair<const char*, bool> members[] = {
+      {"id", DISPLAY_OBJECT_HAS(id)},
+      {"type", DISPLAY_OBJECT_HAS(type)},
+      {"exec", DISPLAY_OBJECT_HAS(exec)},
+      {"hasbutton", DISPLAY_OBJECT_HAS(hasbutton)},
+      {"isbutton", DISPLAY_OBJECT_HAS(isbutton)},
+      {"isBitmapText", DISPLAY_OBJECT_HAS(isBitmapText)},
+      {"lightuptimer", DISPLAY_OBJECT_HAS(lightuptimer)},
+      {"pesttimer", DISPLAY_OBJECT_HAS(pesttimer)},
+      {"bombtimer", DISPLAY_OBJECT_HAS(bombtimer)},
+      {"trans", DISPLAY_OBJECT_HAS(trans)},
+      {"origy", DISPLAY_OBJECT_HAS(origy)},
+  };
+  for (const auto& [member, present] : members) EXPECT_FALSE(present) << member;
+  EXPECT_TRUE(DISPLAY_OBJECT_HAS(name));  // the neutral label the platform names its objects by
 }
 
 TEST(DisplayTree, NestedTransformsMapToContent) {
@@ -161,7 +188,7 @@ struct TouchFixture : ::testing::Test {
     auto& r = rt->stage().add<pf::Rect>(40, 40);
     r.x = x;
     r.y = y;
-    r.id = name;
+    r.name = name;
     r.touch = [this, name, handles](const pf::TouchEvent& e) {
       const char* ph[] = {"began", "moved", "ended", "cancelled"};
       log.push_back(name + ":" + ph[static_cast<int>(e.phase)]);

@@ -33,7 +33,7 @@ TEST(Choosemain, FiveTiltedCardsInOrderUnderTheHomeButton) {
     const pf::Group* card = w.modes().card(i);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(root.child(i + 1), card);
-    EXPECT_EQ(card->id, "levelchoose");
+    EXPECT_EQ(game::controlid(*card), "levelchoose");
     EXPECT_GE(card->rotation, -4);
     EXPECT_LE(card->rotation, 4);
     EXPECT_EQ(card->rotation, std::round(card->rotation));

@@ -64,7 +64,7 @@ TEST(About, BuildsItsChildrenInOrderOverTheMenu) {
   EXPECT_EQ(w.text(root->child(13))->font, w.gc().font(game::fontlist::promotion));
   EXPECT_EQ(w.text(root->child(14))->text, "Like us.");
   EXPECT_EQ(static_cast<pf::Image*>(root->child(17))->path, "skins/quorvane2.png");
-  EXPECT_EQ(root->child(18)->id, "mainmenu");
+  EXPECT_EQ(game::controlid(*root->child(18)), "mainmenu");
   EXPECT_FLOAT_EQ(root->child(6)->rotation, 180);
   EXPECT_FLOAT_EQ(root->child(12)->rotation, 0);
   w.run(600);

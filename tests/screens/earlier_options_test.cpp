@@ -19,7 +19,7 @@ struct FromCopy : screentest::Menus {
     copy.jumpstart("3", 4);
     run(600);
     for (const auto& child : copy.objectivepanelgroup()->children())
-      if (child->id == "objective_close") tap(child.get());
+      if (game::controlid(*child) == "objective_close") tap(child.get());
     run(1600);
   }
   game::Level& copy;

@@ -43,9 +43,9 @@ TEST(Exitdialog, ShowsItsBoxOverEverythingAndIsModal) {
     EXPECT_FLOAT_EQ(img->rotation, 180);
   }
   EXPECT_EQ(textAt(g, 7)->text, "Quit Please");
-  EXPECT_EQ(textAt(g, 7)->id, "OK");
+  EXPECT_EQ(game::controlid(*textAt(g, 7)), "OK");
   EXPECT_EQ(textAt(g, 9)->text, "NO");
-  EXPECT_EQ(textAt(g, 9)->id, "CANCEL");
+  EXPECT_EQ(game::controlid(*textAt(g, 9)), "CANCEL");
   for (int i = 1; i <= 9; ++i) { EXPECT_EQ(static_cast<bool>(g.child(i)->touch), i == 7 || i == 9) << i; }
   for (int i : {3, 4, 7, 9}) { EXPECT_EQ(textAt(g, i)->font, w.gc().font(game::fontlist::text)); }
 }

@@ -243,7 +243,7 @@ TEST(Levelchoose, BackKeyLeadsToTheModeChoiceAndHomeToTheMainMenu) {
     } else {
       const pf::DisplayObject* home = nullptr;
       for (auto& o : w.levels().fixedgroup()->children())
-        if (o->type == "home") home = o.get();
+        if (auto* b = dynamic_cast<const game::ChoiceButton*>(o.get()); b && b->type == "home") home = b;
       ASSERT_NE(home, nullptr);
       EXPECT_FLOAT_EQ(home->x, 160);
       w.tap(home);

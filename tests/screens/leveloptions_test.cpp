@@ -197,7 +197,7 @@ TEST(Leveloptions, LeavingSlidesTheLevelOffAndActsOnceEvenWhenTappedAgain) {
     const float boardx = pieces->x;
     pf::DisplayObject* button = w.onPanel(id);
     w.tap(button);
-    EXPECT_EQ(button->id, "");
+    EXPECT_EQ(game::controlid(*button), "");
     w.tap(button);
     w.tap(w.onPanel(c.second));
     EXPECT_EQ(w.clicks(), 1);
@@ -269,8 +269,8 @@ TEST(Leveloptions, TogglesSwapTheirImagesSilentlyAndRewriteTheSettings) {
     pf::DisplayObject* on = o.toggleon(c.id);
     pf::DisplayObject* off = o.toggleoff(c.id);
     ASSERT_TRUE(on && off);
-    EXPECT_EQ(on->id, c.id);
-    EXPECT_EQ(off->id, c.id);
+    EXPECT_EQ(game::controlid(*on), c.id);
+    EXPECT_EQ(game::controlid(*off), c.id);
     EXPECT_TRUE(on->isVisible);
     EXPECT_FALSE(off->isVisible);
     EXPECT_FLOAT_EQ(on->x, off->x);
@@ -399,7 +399,7 @@ TEST(Leveloptions, EveryControlLiesOnThePanelAndTakesItsOwnTouch) {
   auto* panel = dynamic_cast<pf::Image*>(root->child(2));
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->path, "skins/optionsback.png");
-  EXPECT_EQ(root->child(3)->id, "resume");
+  EXPECT_EQ(game::controlid(*root->child(3)), "resume");
   const pf::Bounds p = panel->contentBounds();
   int controls = 0;
   for (auto& ch : root->children()) {
@@ -407,23 +407,23 @@ TEST(Leveloptions, EveryControlLiesOnThePanelAndTakesItsOwnTouch) {
     if (!o.touch) continue;
     ++controls;
     const pf::Bounds b = o.contentBounds();
-    EXPECT_TRUE(b.xMin >= p.xMin && b.xMax <= p.xMax && b.yMin >= p.yMin && b.yMax <= p.yMax) << o.id;
+    EXPECT_TRUE(b.xMin >= p.xMin && b.xMax <= p.xMax && b.yMin >= p.yMin && b.yMax <= p.yMax) << game::controlid(o);
     if (!o.isVisible) continue;
     // A link text narrowed to its bar grows from its narrowed width and keeps it afterwards.
     const float restX = o.xScale;
-    EXPECT_FLOAT_EQ(o.yScale, 1) << o.id;
+    EXPECT_FLOAT_EQ(o.yScale, 1) << game::controlid(o);
     const pf::Point at = screentest::Menus::centre(o);
     w.rt->injectTouch(pf::TouchPhase::Began, at.x, at.y);
     w.rt->step();
-    EXPECT_EQ(w.rt->focus(), &o) << o.id;
-    EXPECT_FLOAT_EQ(o.xScale, 1.4f * restX) << o.id;
-    EXPECT_FLOAT_EQ(o.yScale, 1.4f) << o.id;
+    EXPECT_EQ(w.rt->focus(), &o) << game::controlid(o);
+    EXPECT_FLOAT_EQ(o.xScale, 1.4f * restX) << game::controlid(o);
+    EXPECT_FLOAT_EQ(o.yScale, 1.4f) << game::controlid(o);
     w.rt->injectTouch(pf::TouchPhase::Cancelled, at.x, at.y);
     w.rt->step();
-    EXPECT_FLOAT_EQ(o.xScale, restX) << o.id;
-    EXPECT_FLOAT_EQ(o.yScale, 1) << o.id;
+    EXPECT_FLOAT_EQ(o.xScale, restX) << game::controlid(o);
+    EXPECT_FLOAT_EQ(o.yScale, 1) << game::controlid(o);
     const pf::Bounds after = o.contentBounds();
-    EXPECT_TRUE(after.xMin >= p.xMin && after.xMax <= p.xMax) << o.id;
+    EXPECT_TRUE(after.xMin >= p.xMin && after.xMax <= p.xMax) << game::controlid(o);
   }
   // Close, two links, four buttons and eight toggle images.
   EXPECT_EQ(controls, 15);

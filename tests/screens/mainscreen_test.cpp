@@ -218,7 +218,8 @@ TEST(Mainscreen, PlayLeavesOnceForTheModeChoiceAndFreezesTheTitle) {
   w.toMenu();
   pf::DisplayObject* play = w.menu().play();
   w.tap(play);
-  EXPECT_EQ(play->type, "");
+  ASSERT_NE(game::findcontrol(*play), nullptr);
+  EXPECT_EQ(game::findcontrol(*play)->type, "");
   EXPECT_FALSE(w.title().titleturning());
   w.run(200);
   EXPECT_NEAR(w.menu().root()->x, -240, 20);

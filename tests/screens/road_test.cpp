@@ -1,6 +1,7 @@
 // The road from the splash to a level as a player drives it through the playtest commands.
 #include <gtest/gtest.h>
 
+#include "app/object_records.h"
 #include "level/play/level.h"
 #include "level/play_world.h"
 #include "screens/choosemain.h"
@@ -16,7 +17,7 @@ bool shows(const game::Screen& s) { return s.root() && s.root()->numChildren() >
 pf::DisplayObject* withid(const pf::Group* g, const std::string& id) {
   if (!g) return nullptr;
   for (const auto& c : g->children())
-    if (c->id == id) return c.get();
+    if (game::controlid(*c) == id) return c.get();
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "level/fx/animate.h"
 #include "support/headless.h"
 #include "world.h"
 
@@ -125,6 +126,21 @@ TEST(Scanim, LogoUpFreezesTheTitleAndDownTurnsOnFromTheSameAngles) {
   w.title().pause();
   w.run(1000);
   EXPECT_FLOAT_EQ(w.turn(1), frozen[0] - 20);
+}
+
+// An idle motion that a child of the title holds stops with `pause` and goes on with `resume`.
+TEST(Scanim, PauseHoldsTheIdleMotionOfATitleChildAndResumeFreesIt) {
+  TitleWorld w;
+  pf::Image& gem = w.title().titlegroup()->add<pf::Image>("menuscreen/jewels.png", 20, 20);
+  w.game->animate().spin(gem, gem, 5, 200);
+  w.run(450);
+  EXPECT_FLOAT_EQ(gem.rotation, 10);
+  w.title().pause();
+  w.run(1000);
+  EXPECT_FLOAT_EQ(gem.rotation, 10);
+  w.title().resume();
+  w.run(1000);
+  EXPECT_GE(gem.rotation, 30);
 }
 
 TEST(Scanim, FirstLogoDownWhileTurningJustGoesOn) {

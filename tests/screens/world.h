@@ -57,14 +57,14 @@ inline StandInTile standintile(pf::Group& parent, float x, float y, const pf::To
   tile.x = x;
   tile.y = y;
   auto& promote = tile.add<pf::Rect>(164, 79);
-  promote.id = "promote";
-  promote.exec = std::move(onpromote);
+  game::control(promote).id = "promote";
+  game::control(promote).exec = std::move(onpromote);
   promote.touch = handler;
   auto& close = tile.add<pf::Rect>(25, 25);
   close.x = 82;
   close.y = -40;
-  close.id = "closepromote";
-  close.exec = std::move(onclose);
+  game::control(close).id = "closepromote";
+  game::control(close).exec = std::move(onclose);
   close.touch = handler;
   return {&tile, &promote, &close};
 }
@@ -138,7 +138,7 @@ struct Menus : apptest::World {
   // The first object under a group whose id (or, for texts, text) is `what`.
   static pf::DisplayObject* find(const pf::DisplayObject* o, const std::string& what) {
     if (!o) return nullptr;
-    if (o->id == what) return const_cast<pf::DisplayObject*>(o);
+    if (game::controlid(*o) == what) return const_cast<pf::DisplayObject*>(o);
     if (o->kind() == pf::DisplayObject::Kind::Text && static_cast<const pf::Text*>(o)->text == what)
       return const_cast<pf::DisplayObject*>(o);
     if (!o->isGroup()) return nullptr;

@@ -87,7 +87,7 @@ class Monkey {
     if (roll < tapcontrol && !controls.empty()) {  // a control: a button, a card, a tile, a toggle
       pf::DisplayObject* c = controls[static_cast<std::size_t>(pick(static_cast<int>(controls.size())))].get();
       // The quit confirmation's "Quit Please" ends the game: taken now and then only.
-      if (c && suite::shown(*c) && (c->id != "OK" || pick(8) == 0)) {
+      if (c && suite::shown(*c) && (game::controlid(*c) != "OK" || pick(8) == 0)) {
         const pf::Point p = suite::centre(*c);
         g.tap(p.x, p.y);
       }

@@ -50,7 +50,7 @@ inline bool shown(const pf::DisplayObject& o) {
 inline void touchables(const pf::DisplayObject& o, std::vector<pf::Ref<pf::DisplayObject>>& controls,
                        std::vector<pf::Ref<pf::DisplayObject>>& pieces) {
   if (!o.isVisible) return;
-  if (o.touch) (o.hasbutton ? pieces : controls).push_back(pf::Ref<pf::DisplayObject>(const_cast<pf::DisplayObject&>(o)));
+  if (o.touch) (game::hasbutton(o) ? pieces : controls).push_back(pf::Ref<pf::DisplayObject>(const_cast<pf::DisplayObject&>(o)));
   if (o.isGroup())
     for (const auto& c : static_cast<const pf::Group&>(o).children()) touchables(*c, controls, pieces);
 }
@@ -58,7 +58,7 @@ inline void touchables(const pf::DisplayObject& o, std::vector<pf::Ref<pf::Displ
 // The first shown object under `o` with this id.
 inline pf::DisplayObject* findshown(const pf::DisplayObject* o, const std::string& id) {
   if (!o || !o->isVisible) return nullptr;
-  if (o->id == id && o->touch) return const_cast<pf::DisplayObject*>(o);
+  if (game::controlid(*o) == id && o->touch) return const_cast<pf::DisplayObject*>(o);
   if (o->isGroup())
     for (const auto& c : static_cast<const pf::Group*>(o)->children())
       if (pf::DisplayObject* f = findshown(c.get(), id)) return f;

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include "app/game.h"
+#include "app/object_records.h"
 #include "level/play/level.h"
 #include "level/play/level_json.h"
 #include "level/rules/objective_rules.h"
@@ -137,7 +138,7 @@ class Game {
     rt_->advance(600);
     if (pf::Group* panel = level.objectivepanelgroup())
       for (const auto& child : panel->children())
-        if (child->id == "objective_close") {
+        if (game::controlid(*child) == "objective_close") {
           const pf::Point p = child->localToContent(0, 0);
           touch(p, p);
           break;

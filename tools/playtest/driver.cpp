@@ -71,7 +71,7 @@ namespace {
 json treeNode(const pf::DisplayObject& o, pf::Bounds& bounds) {
   json n;
   n["kind"] = kindName(o.kind());
-  if (!o.id.empty()) n["id"] = o.id;
+  if (const std::string& id = game::controlid(o); !id.empty()) n["id"] = id;
   if (!o.name.empty()) n["name"] = o.name;
   if (o.kind() == pf::DisplayObject::Kind::Image) n["image"] = static_cast<const pf::Image&>(o).path;
   if (o.kind() == pf::DisplayObject::Kind::Sprite) n["image"] = static_cast<const pf::Sprite&>(o).sheet.path;
