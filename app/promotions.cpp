@@ -324,7 +324,7 @@ pf::Group* Promotions::parseObj(pf::Group& parent, float x, float y, pf::TouchLi
   tile.xScale = tile.yScale = 0.01f;
 
   pf::Group& promote = tile.add<pf::Group>();
-  control(promote).id = "promote";
+  control(promote).id = promotecontrol::tile;
   if (withimage)
     promote.add<pf::Image>(p->image, kTileWidth, kTileHeight, pf::BaseDir::Documents);
   else
@@ -360,7 +360,7 @@ pf::Group* Promotions::parseObj(pf::Group& parent, float x, float y, pf::TouchLi
   auto& close = tile.add<pf::Image>("exit.png", kCloseSize, kCloseSize);
   close.x = kFrameWidth / 2 - 6;
   close.y = -kFrameHeight / 2 + 6;
-  control(close).id = "closepromote";
+  control(close).id = promotecontrol::close;
   close.touch = std::move(listener);
   pf::Ref<pf::Group> ref(tile);
   control(close).exec = [this, ref] {

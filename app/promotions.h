@@ -69,6 +69,14 @@ inline constexpr const char* not_tbled = "not_tbled";
 inline constexpr const char* not_imged = "not_imged";
 }  // namespace promofail
 
+// The promotion tile's two controls, as every screen that shows the tile tells them apart.
+namespace promotecontrol {
+inline const std::string tile = "promote";        // opens the promoted app
+inline const std::string close = "closepromote";  // takes the tile away
+// True for either control of the tile.
+inline bool is(const std::string& id) { return id == tile || id == close; }
+}  // namespace promotecontrol
+
 class Promotions {
  public:
   static constexpr float kTileWidth = 164, kTileHeight = 79;

@@ -134,7 +134,7 @@ bool About::ontouch(const pf::TouchEvent& e) {
     openlink(c.fbpage, c.fbpagebrowser, kNoLinkFacebook);
   } else if (id == "twit") {
     openlink(c.tpage, "", kNoLinkTwitter);
-  } else if (id == "promote" || id == "closepromote") {
+  } else if (promotecontrol::is(id)) {
     runexec(*o);
   }
   return true;

@@ -112,10 +112,8 @@ bool Choosemain::ontouch(const pf::TouchEvent& e) {
   const std::string id = controlid(o);
   if (id == "levelchoose" || id == "home") {
     if (root()) leave(*root(), -480, kLeaveMs, execof(o));
-  } else if (id == "promote") {
-    o.toBack();
-    runexec(o);
-  } else if (id == "closepromote") {
+  } else if (promotecontrol::is(id)) {
+    if (id == promotecontrol::tile) o.toBack();
     runexec(o);
   }
   return true;

@@ -147,7 +147,7 @@ void Levelchoose::slideout(const std::string& direction, std::function<void()> a
 bool Levelchoose::ontouch(const pf::TouchEvent& e) {
   if (!gate_ || !e.target) return true;
   pf::DisplayObject& o = *e.target;
-  if (const std::string& id = controlid(o); id == "promote" || id == "closepromote") {
+  if (promotecontrol::is(controlid(o))) {
     if (pressed(e, kSmallGrow)) runexec(o);
     return true;
   }

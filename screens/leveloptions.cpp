@@ -201,7 +201,7 @@ bool Leveloptions::ontouch(const pf::TouchEvent& e) {
     openlink(c.fbpage, c.fbpagebrowser, kNoLinkFacebook);
   } else if (id == "rate") {
     rate();
-  } else if (id == "promote" || id == "closepromote") {
+  } else if (promotecontrol::is(id)) {
     runexec(o);
   }
   return true;

@@ -190,10 +190,9 @@ bool Mainscreen::ontouch(const pf::TouchEvent& e) {
     game_.howto().show();
   } else if (id == "exit") {
     game_.exitdialog().show();
-  } else if (id == "closepromote") {
-    if (play_) slideto(*play_, kPlayX, kTileMoveMs);
-    runexec(o);
-  } else if (id == "promote") {
+  } else if (promotecontrol::is(id)) {
+    // The tile's close lets the play button slide back to its place.
+    if (id == promotecontrol::close && play_) slideto(*play_, kPlayX, kTileMoveMs);
     runexec(o);
   }
   return true;

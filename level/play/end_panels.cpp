@@ -156,7 +156,7 @@ bool EndPanels::onpanelbutton(const pf::TouchEvent& e) {
       };
     }
     slideout(execof(*obj));
-  } else if (id == "promote" || id == "closepromote") {
+  } else if (promotecontrol::is(id)) {
     runexec(*obj);
   } else if (id == "objective_close") {
     sound.select();

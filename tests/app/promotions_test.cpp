@@ -100,11 +100,15 @@ struct Feed : apptest::World {
     EXPECT_EQ(ps().initiating, "F");
   }
   std::string png() { return rt->files().read("promoteframe.png", pf::BaseDir::Resource).value(); }
-  int requestsTo(const std::string& path) {
-    int n = 0;
-    for (const auto& r : server.requests()) n += r.rfind(path, 0) == 0;
-    return n;
+  // The requests for a path, in the order they came (the connectivity probe's bare connections,
+  // which the server also records, are no request for any path).
+  std::vector<std::string> requestsFor(const std::string& path) {
+    std::vector<std::string> out;
+    for (const auto& r : server.requests())
+      if (r.rfind(path, 0) == 0) out.push_back(r);
+    return out;
   }
+  int requestsTo(const std::string& path) { return static_cast<int>(requestsFor(path).size()); }
   std::set<std::string> docsFiles() {
     std::set<std::string> names;
     for (auto& e : std::filesystem::directory_iterator(docs.path())) names.insert(e.path().filename().string());
@@ -549,7 +553,7 @@ TEST(Promotions, TheErrorLogHearsOnlyTheFirstOfAFailureRun) {
   v.fetch();
   v.settle();
   ASSERT_EQ(v.requestsTo("/asp/logerr.asp"), 1);
-  EXPECT_EQ(v.server.requests().at(1),
+  EXPECT_EQ(v.requestsFor("/asp/logerr.asp").front(),
             "/asp/logerr.asp?key1=prpirrowen2_google&key2=com.quorvane.pirrowen2_google%26x%3D1&msg=json_no_get");
   // A success ends the run; the next failure is reported again.
   v.ps().key = kKey;
@@ -559,7 +563,7 @@ TEST(Promotions, TheErrorLogHearsOnlyTheFirstOfAFailureRun) {
   v.fetch();
   v.settle();
   EXPECT_EQ(v.requestsTo("/asp/logerr.asp"), 2);
-  EXPECT_EQ(v.server.requests().back(),
+  EXPECT_EQ(v.requestsFor("/asp/logerr.asp").back(),
             "/asp/logerr.asp?key1=prpirrowen2_google&key2=com.quorvane.pirrowen2_google&msg=cant_decode");
 }
 
@@ -595,7 +599,8 @@ TEST(Promotions, TheTileLogsItsTapAndOpensThePromotedApp) {
   w.settle();
   EXPECT_EQ(sys.openedURLs, std::vector<std::string>{"market://details?id=com.quorvane.other"});
   ASSERT_EQ(w.requestsTo("/asp/logpr.asp"), 1);
-  EXPECT_EQ(w.server.requests().back(), "/asp/logpr.asp?storeid=play%20store&fromid=pirrowen2&toid=other&ribbon=NEW");
+  EXPECT_EQ(w.requestsFor("/asp/logpr.asp").back(),
+            "/asp/logpr.asp?storeid=play%20store&fromid=pirrowen2&toid=other&ribbon=NEW");
   // As a Nook app: the store popup with the promoted app's id in both places.
   w.cfg().runningasNook = "T";
   game::runexec(*promote);
