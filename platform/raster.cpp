@@ -300,6 +300,16 @@ void Raster::read(const Canvas& c, std::uint32_t* rgba32Out) const {
   }
 }
 
+bool Raster::opaque(const Canvas& c) const {
+  if (!layout_.alpha) return true;
+  for (int y = 0; y < c.h; ++y) {
+    const std::uint32_t* row = c.px + static_cast<std::ptrdiff_t>(y) * c.pitch;
+    for (int x = 0; x < c.w; ++x)
+      if ((row[x] & amask_) != amask_) return false;
+  }
+  return true;
+}
+
 Canvas Raster::canvas(Picture& p) { return Canvas{p.px.data(), p.w, p.h, p.w}; }
 
 void Raster::target(const Canvas& c) {

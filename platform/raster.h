@@ -79,6 +79,8 @@ class Raster {
   void update(Picture& pic, int x, int y, const void* rgba32, int w, int h, int pitchBytes) const;
   // Reads a canvas (or a picture) back as RGBA32 (where the layout has no alpha, alpha reads 255).
   void read(const Canvas& c, std::uint32_t* rgba32Out) const;   // w*h pixels, rows packed
+  // Whether every pixel of a canvas would read back with alpha 255 (read without a copy).
+  bool opaque(const Canvas& c) const;
   static Canvas canvas(Picture& p);   // a picture to draw on
 
   void target(const Canvas& c);     // also resets the clip to the whole canvas
