@@ -4,18 +4,18 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "platform/files.h"
@@ -23,24 +23,13 @@
 
 namespace pf {
 
-struct DecodeJob;
-
 struct SoundClip {
   std::string path;
   double durationMs = 0;
-  ALuint buffer = 0;  // 0 on the silent back end, and while the clip is still being decoded
+  ALuint buffer = 0;  // 0 on the silent back end, and until the clip first plays
   std::string file;   // a long clip is played from its file, a piece at a time
   bool streamed = false;
-  std::shared_ptr<DecodeJob> decoding;  // set until the decoded samples are on the device
-};
-
-// A clip decoded on the worker thread: done once `clip` holds the result.
-struct DecodeJob {
-  std::string file;
-  std::mutex lock;
-  std::condition_variable doneSignal;
-  bool done = false;
-  std::optional<DecodedClip> clip;
+  std::vector<unsigned char> encoded;  // a short clip's file as it is, until it first plays
 };
 
 double DecodedClip::durationMs() const {
@@ -49,7 +38,19 @@ double DecodedClip::durationMs() const {
 }
 
 namespace {
-// Opens a sound file that we can play (one or two channels); nullptr otherwise.
+// A sound file we can play (one or two channels), opened by libsndfile as `sf`; nullptr
+// (and `sf` closed) otherwise.
+SNDFILE* playable(SNDFILE* sf, const SF_INFO& info, const std::string& file) {
+  if (sf && (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)) {
+    std::fprintf(stderr, "sound: cannot play %s (%d channels at %d Hz)\n", file.c_str(), info.channels,
+                 info.samplerate);
+    sf_close(sf);
+    return nullptr;
+  }
+  return sf;
+}
+
+// Opens a sound file that we can play; nullptr otherwise.
 SNDFILE* openClip(const std::string& file, SF_INFO& info) {
   info = SF_INFO{};
   SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
@@ -59,26 +60,45 @@ SNDFILE* openClip(const std::string& file, SF_INFO& info) {
                  std::filesystem::is_regular_file(file, ec) ? "not a sound file we can decode" : "no such file");
     return nullptr;
   }
-  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-    std::fprintf(stderr, "sound: cannot play %s (%d channels at %d Hz)\n", file.c_str(), info.channels,
-                 info.samplerate);
-    sf_close(sf);
-    return nullptr;
-  }
-  return sf;
+  return playable(sf, info, file);
 }
-}  // namespace
 
-std::optional<DecodedClip> decodeClip(const std::string& file) {
-  SF_INFO info;
-  SNDFILE* sf = openClip(file, info);
-  if (!sf) return std::nullopt;
+// A sound file's bytes in memory, read by libsndfile as if they were the file.
+struct MemoryFile {
+  const std::vector<unsigned char>& bytes;
+  sf_count_t at = 0;
+
+  static MemoryFile& of(void* self) { return *static_cast<MemoryFile*>(self); }
+  static sf_count_t size(void* self) { return static_cast<sf_count_t>(of(self).bytes.size()); }
+  static sf_count_t seek(sf_count_t offset, int whence, void* self) {
+    MemoryFile& m = of(self);
+    const sf_count_t from = whence == SEEK_CUR ? m.at : whence == SEEK_END ? size(self) : 0;
+    const sf_count_t to = from + offset;
+    if (to < 0 || to > size(self)) return -1;
+    m.at = to;
+    return m.at;
+  }
+  static sf_count_t read(void* out, sf_count_t count, void* self) {
+    MemoryFile& m = of(self);
+    const sf_count_t n = std::clamp<sf_count_t>(size(self) - m.at, 0, std::max<sf_count_t>(count, 0));
+    if (n > 0) std::memcpy(out, m.bytes.data() + m.at, static_cast<std::size_t>(n));
+    m.at += n;
+    return n;
+  }
+  static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+  static sf_count_t tell(void* self) { return of(self).at; }
+};
+
+// Every sample of an open sound file; closes it.
+DecodedClip readAll(SNDFILE* sf, const SF_INFO& info) {
   DecodedClip clip;
   clip.sampleRate = info.samplerate;
   clip.channels = info.channels;
   // Compressed formats decode to floats; have them scaled to the full 16-bit range.
   sf_command(sf, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-  // Some streams only estimate their frame count, so read to the end.
+  // Some streams only estimate their frame count, so read to the end (the estimate only
+  // saves growing the samples as they come).
+  if (info.frames > 0 && info.frames < (1 << 26)) clip.samples.reserve(static_cast<std::size_t>(info.frames * info.channels));
   std::array<std::int16_t, 8192> chunk;
   const sf_count_t framesPerChunk = static_cast<sf_count_t>(chunk.size()) / info.channels;
   sf_count_t got;
@@ -86,6 +106,26 @@ std::optional<DecodedClip> decodeClip(const std::string& file) {
     clip.samples.insert(clip.samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
   sf_close(sf);
   return clip;
+}
+
+// Decodes a sound file held in memory (`file` names it in messages).
+std::optional<DecodedClip> decodeBytes(const std::vector<unsigned char>& bytes, const std::string& file) {
+  SF_VIRTUAL_IO io{MemoryFile::size, MemoryFile::seek, MemoryFile::read, MemoryFile::write, MemoryFile::tell};
+  MemoryFile source{bytes};
+  SF_INFO info{};
+  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &source);
+  if (!sf) std::fprintf(stderr, "sound: cannot decode %s\n", file.c_str());
+  sf = playable(sf, info, file);
+  if (!sf) return std::nullopt;
+  return readAll(sf, info);
+}
+}  // namespace
+
+std::optional<DecodedClip> decodeClip(const std::string& file) {
+  SF_INFO info;
+  SNDFILE* sf = openClip(file, info);
+  if (!sf) return std::nullopt;
+  return readAll(sf, info);
 }
 
 namespace {
@@ -105,11 +145,13 @@ class Output {
   virtual bool ended(int ch) const = 0;
   virtual void setGain(int ch, float gain) = 0;
   virtual void setPitch(int ch, float pitch) = 0;
-  // Makes a loaded clip playable now (waiting for its decoding if need be); false when it
-  // cannot be played.
+  // Makes a loaded clip playable now (decoding it if it has not played before); false when
+  // it cannot be played.
   virtual bool ready(SoundClip&) { return true; }
-  // Once a frame: decoded clips and streams move on.
+  // Once a frame: streams move on.
   virtual void pump() {}
+  // What Audio::heldBytes tells.
+  virtual std::size_t heldBytes() const { return 0; }
 };
 
 // No device: a clip lasts its real duration (divided by the pitch) on the runtime's clock.
@@ -192,56 +234,6 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-// Decodes clips one after another on a thread of its own, in the order they were asked for.
-class Decoder {
- public:
-  Decoder() : thread_([this] { run(); }) {}
-  ~Decoder() {
-    {
-      std::lock_guard g(lock_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-  std::shared_ptr<DecodeJob> add(const std::string& file) {
-    auto job = std::make_shared<DecodeJob>();
-    job->file = file;
-    {
-      std::lock_guard g(lock_);
-      queue_.push_back(job);
-    }
-    wake_.notify_one();
-    return job;
-  }
-
- private:
-  void run() {
-    for (;;) {
-      std::shared_ptr<DecodeJob> job;
-      {
-        std::unique_lock g(lock_);
-        wake_.wait(g, [&] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      auto clip = decodeClip(job->file);
-      {
-        std::lock_guard g(job->lock);
-        job->clip = std::move(clip);
-        job->done = true;
-      }
-      job->doneSignal.notify_all();
-    }
-  }
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<std::shared_ptr<DecodeJob>> queue_;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
 class AlOutput : public Output {
  public:
   // Clips longer than this are played from their file rather than decoded whole.
@@ -253,13 +245,15 @@ class AlOutput : public Output {
     QuietStderr quiet;
     device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!device_) return;
-    context_ = alcCreateContext(device_, nullptr);
+    // The game sends nothing to effect slots (reverb and the like): without sends each of
+    // the mixer's voices is smaller.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) return;
     alGenSources(kCount, sources_.data() + 1);
     sourcesMade_ = alGetError() == AL_NO_ERROR;
   }
   ~AlOutput() override {
-    decoder_.reset();
     if (sourcesMade_) {
       for (int ch = 1; ch <= kCount; ++ch) halt(ch);
       alDeleteSources(kCount, sources_.data() + 1);
@@ -276,40 +270,43 @@ class AlOutput : public Output {
   bool ok() const { return sourcesMade_; }
 
   bool hasDevice() const override { return true; }
-  // The length comes from the file's header; the samples are decoded on the worker thread
-  // (the first frame need not wait for them), and a long clip is not decoded at all until
-  // it plays. A file whose header does not tell its length is decoded here.
+  // The length comes from the file's header. A short clip is kept as its file's bytes (a
+  // fraction of its samples' size) and decoded when it first plays, so that the clips the
+  // player never hears take no room as samples; a long one is played from its file. A file
+  // whose header does not tell its length is decoded here.
   bool load(const std::shared_ptr<SoundClip>& handle, const std::string& file) override {
     SoundClip& clip = *handle;
     SF_INFO info;
     SNDFILE* sf = openClip(file, info);
     if (!sf) return false;
+    if (info.frames <= 0 || info.frames >= SF_COUNT_MAX) return upload(clip, readAll(sf, info));
     sf_close(sf);
-    if (info.frames <= 0 || info.frames >= SF_COUNT_MAX) {
-      auto decoded = decodeClip(file);
-      return decoded && upload(clip, *decoded);
-    }
     clip.durationMs = 1000.0 * static_cast<double>(info.frames) / info.samplerate;
     if (clip.durationMs >= kStreamFromMs) {
       clip.streamed = true;
       clip.file = file;
       return true;
     }
-    if (!decoder_) decoder_ = std::make_unique<Decoder>();
-    clip.decoding = decoder_->add(file);
-    pending_.push_back(handle);
+    std::ifstream in(file, std::ios::binary);
+    clip.encoded.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (clip.encoded.empty()) return false;
+    shortClips_.push_back(handle);
     return true;
   }
   bool ready(SoundClip& clip) override {
-    if (clip.streamed) return true;
-    if (clip.decoding) {
-      // Wanted now: wait for the worker.
-      std::unique_lock g(clip.decoding->lock);
-      clip.decoding->doneSignal.wait(g, [&] { return clip.decoding->done; });
-      g.unlock();
-      finishDecode(clip);
-    }
-    return clip.buffer != 0;
+    if (clip.streamed || clip.buffer != 0) return true;
+    if (clip.encoded.empty()) return false;
+    // The first play: a short clip decodes in a millisecond or two. From then on the device
+    // holds its samples, and its file's bytes are let go.
+    auto decoded = decodeBytes(clip.encoded, clip.path);
+    std::vector<unsigned char>().swap(clip.encoded);
+    return decoded && upload(clip, *decoded);
+  }
+  std::size_t heldBytes() const override {
+    std::size_t bytes = sampleBytes_;
+    for (const auto& w : shortClips_)
+      if (auto c = w.lock()) bytes += c->encoded.size();
+    return bytes;
   }
   void start(int ch, const SoundClip& clip, int loops) override {
     const ALuint src = sources_[ch];
@@ -351,23 +348,6 @@ class AlOutput : public Output {
   }
   void setPitch(int ch, float pitch) override { alSourcef(sources_[ch], AL_PITCH, pitch); }
   void pump() override {
-    // Decoded clips go to the device as they are done, and their samples are dropped.
-    for (std::size_t i = 0; i < pending_.size();) {
-      auto c = pending_[i].lock();
-      if (!c || !c->decoding) {  // dropped by the game, or already waited for
-        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-        continue;
-      }
-      bool done;
-      {
-        std::lock_guard g(c->decoding->lock);
-        done = c->decoding->done;
-      }
-      if (done)
-        finishDecode(*c);
-      else
-        ++i;
-    }
     for (int ch = 1; ch <= kCount; ++ch)
       if (streams_[ch].file) refill(ch);
   }
@@ -395,13 +375,10 @@ class AlOutput : public Output {
       return false;
     }
     buffers_.push_back(buf);
+    sampleBytes_ += decoded.samples.size() * sizeof(std::int16_t);
     clip.buffer = buf;
     clip.durationMs = decoded.durationMs();
     return true;
-  }
-  void finishDecode(SoundClip& clip) {
-    auto job = std::move(clip.decoding);
-    if (job->clip) upload(clip, *job->clip);
   }
 
   void startStream(int ch, const SoundClip& clip, int loops) {
@@ -487,8 +464,8 @@ class AlOutput : public Output {
   std::array<ALuint, kCount + 1> sources_{};
   bool sourcesMade_ = false;
   std::vector<ALuint> buffers_;
-  std::unique_ptr<Decoder> decoder_;
-  std::vector<std::weak_ptr<SoundClip>> pending_;  // decoding on the worker
+  std::size_t sampleBytes_ = 0;                       // in buffers_
+  std::vector<std::weak_ptr<SoundClip>> shortClips_;  // each keeps its file until it plays
   std::array<Stream, kCount + 1> streams_{};
 };
 
@@ -566,6 +543,7 @@ class Mixer : public Audio {
 
   double duration(const SoundHandle& clip) const override { return clip ? clip->durationMs : 0; }
   bool hasDevice() const override { return out_->hasDevice(); }
+  std::size_t heldBytes() const override { return out_->heldBytes(); }
   const std::vector<AudioCall>& calls() const override { return calls_; }
   void clearCalls() override { calls_.clear(); }
 

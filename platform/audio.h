@@ -1,6 +1,9 @@
-// Sound: clips decoded whole into memory, played on numbered channels.
+// Sound: clips loaded whole into memory, played on numbered channels.
 //
-// With a sound device the channels are OpenAL sources; without one (and always when
+// With a sound device the channels are OpenAL sources: a short clip waits as its file's
+// bytes until it first plays, is decoded then, and its samples stay on the device for every
+// channel that plays it; a long one (the ambience) is played from its file in small pieces.
+// Without one (and always when
 // headless) a silent back end ends clips after their real duration on the runtime's clock,
 // so the game runs silent and tests never wait. Headless, that back end also records every
 // call for the tests.
@@ -10,6 +13,7 @@
 // the queue is delivered in the next frame's poll phase, in the order things happened.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,8 +60,8 @@ class Audio {
   static constexpr int kChannels = 32;
   virtual ~Audio() = default;
 
-  // Decodes a whole clip (MP3, WAV, OGG) from the resource directory (an absolute path is
-  // used as it is); nullptr when it cannot.
+  // Loads a whole clip (MP3, WAV, OGG) from the resource directory (an absolute path is
+  // used as it is); nullptr when it cannot be read.
   virtual SoundHandle loadSound(const std::string& path) = 0;
   // Plays a clip; gives the channel used, or 0 when none was free or the clip is empty.
   // A clip already playing on the requested channel is stopped first.
@@ -80,6 +84,9 @@ class Audio {
   virtual double duration(const SoundHandle& clip) const = 0;
   // True when sound reaches a device.
   virtual bool hasDevice() const = 0;
+  // Bytes of sound kept in memory: the samples of clips on the device and the files of clips
+  // that have not played yet (0 without a device).
+  virtual std::size_t heldBytes() const = 0;
   // Every call so far (recording back end; empty otherwise).
   virtual const std::vector<AudioCall>& calls() const = 0;
   virtual void clearCalls() = 0;

@@ -13,6 +13,13 @@
 
 namespace pf {
 
+bool Backend::opaque() {
+  // Read back for the time of the test only: a kept copy would be a whole window's worth.
+  std::vector<std::uint32_t> px;
+  if (!read(px)) return false;
+  return std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) == 0xff; });
+}
+
 namespace {
 
 // ---------------------------------------------------------------- SDL's renderer
@@ -337,6 +344,11 @@ class RasterBackend : public Backend {
     rgba32.resize(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h));
     drawer().read(c, rgba32.data());
     return true;
+  }
+  bool opaque() override {
+    finish();
+    const Canvas c = canvas();
+    return c.px && drawer().opaque(c);
   }
   void copy(Texture* t) override {
     // Only kept frames are copied, and this backend keeps them on the window itself.

@@ -6,10 +6,14 @@
 #include "platform/raster.h"
 
 #include <SDL_pixels.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 // SSE2 lanes where the processor has them, and wider steps where it has AVX2 too (asked once).
 // PIRROWEN_RASTER_PLAIN keeps to plain integers, PIRROWEN_RASTER_SSE2 to SSE2: the same bytes,
 // more slowly.
@@ -182,6 +186,80 @@ Raster::Raster(PixelLayout layout) : layout_(layout), amask_(0xFFu << layout.a) 
 
 const PixelLayout& Raster::layout() const { return layout_; }
 
+namespace {
+// From this size on pixels are mapped pages of their own (below it the allocator's heap is
+// cheaper, and a picture that small is written whole anyway).
+constexpr std::size_t kMapFromBytes = 128 * 1024;
+}  // namespace
+
+Pixels::Pixels(const Pixels& o) { *this = o; }
+
+Pixels::Pixels(Pixels&& o) noexcept
+    : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)), mapped_(std::exchange(o.mapped_, false)) {}
+
+Pixels& Pixels::operator=(const Pixels& o) {
+  if (this == &o) return *this;
+  fresh(o.size_);
+  if (o.size_ > 0) std::memcpy(data_, o.data_, o.size_ * sizeof(std::uint32_t));
+  return *this;
+}
+
+Pixels& Pixels::operator=(Pixels&& o) noexcept {
+  if (this == &o) return *this;
+  release();
+  data_ = std::exchange(o.data_, nullptr);
+  size_ = std::exchange(o.size_, 0);
+  mapped_ = std::exchange(o.mapped_, false);
+  return *this;
+}
+
+Pixels::~Pixels() { release(); }
+
+void Pixels::assign(std::size_t n, std::uint32_t v) {
+  fresh(n);
+  if (v != 0) std::fill(begin(), end(), v);
+}
+
+void Pixels::resize(std::size_t n) {
+  if (n == size_) return;
+  Pixels grown;
+  grown.fresh(n);
+  if (size_ > 0 && n > 0) std::memcpy(grown.data_, data_, std::min(n, size_) * sizeof(std::uint32_t));
+  *this = std::move(grown);
+}
+
+void Pixels::fresh(std::size_t n) {
+  release();
+  if (n == 0) return;
+  const std::size_t bytes = n * sizeof(std::uint32_t);
+  if (bytes >= kMapFromBytes) {
+    // Anonymous pages read as zero and take memory only once written.
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_NOHUGEPAGE
+    // Small pages, so that a row written does not bring in the rows around it.
+    madvise(p, bytes, MADV_NOHUGEPAGE);
+#endif
+    data_ = static_cast<std::uint32_t*>(p);
+    mapped_ = true;
+  } else {
+    data_ = static_cast<std::uint32_t*>(std::calloc(n, sizeof(std::uint32_t)));
+    if (!data_) throw std::bad_alloc();
+    mapped_ = false;
+  }
+  size_ = n;
+}
+
+void Pixels::release() {
+  if (data_) {
+    if (mapped_) munmap(data_, size_ * sizeof(std::uint32_t));
+    else std::free(data_);
+  }
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}
+
 Picture Raster::picture(const void* rgba32, int w, int h, int pitchBytes) const {
   Picture p;
   if (w <= 0 || h <= 0) return p;
@@ -220,6 +298,16 @@ void Raster::read(const Canvas& c, std::uint32_t* rgba32Out) const {
       out[3] = layout_.alpha ? static_cast<std::uint8_t>(p >> layout_.a) : 255;
     }
   }
+}
+
+bool Raster::opaque(const Canvas& c) const {
+  if (!layout_.alpha) return true;
+  for (int y = 0; y < c.h; ++y) {
+    const std::uint32_t* row = c.px + static_cast<std::ptrdiff_t>(y) * c.pitch;
+    for (int x = 0; x < c.w; ++x)
+      if ((row[x] & amask_) != amask_) return false;
+  }
+  return true;
 }
 
 Canvas Raster::canvas(Picture& p) { return Canvas{p.px.data(), p.w, p.h, p.w}; }

@@ -1,6 +1,7 @@
 // The game's own drawing: triangles, textured or not, composed into 32-bit pixels in memory
 // (the window's surface, a screenshot), exactly the same wherever a frame is redrawn.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,10 +21,46 @@ struct PixelLayout {
   std::uint32_t pack(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) const;
 };
 
+// A picture's pixels, zero until written. Large ones are mapped straight from the system, so
+// that the pages of them nothing is written to take no memory: an atlas page costs only the
+// rows its images fill.
+class Pixels {
+ public:
+  Pixels() = default;
+  Pixels(const Pixels& o);
+  Pixels(Pixels&& o) noexcept;
+  Pixels& operator=(const Pixels& o);
+  Pixels& operator=(Pixels&& o) noexcept;
+  ~Pixels();
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint32_t* data() { return data_; }
+  const std::uint32_t* data() const { return data_; }
+  std::uint32_t& operator[](std::size_t i) { return data_[i]; }
+  const std::uint32_t& operator[](std::size_t i) const { return data_[i]; }
+  std::uint32_t* begin() { return data_; }
+  std::uint32_t* end() { return data_ + size_; }
+  const std::uint32_t* begin() const { return data_; }
+  const std::uint32_t* end() const { return data_ + size_; }
+  // n pixels, each v (zero ones are not written: they are new pages).
+  void assign(std::size_t n, std::uint32_t v);
+  // n pixels: the first ones as they were, any new ones zero.
+  void resize(std::size_t n);
+
+ private:
+  // Fresh zero pixels, the old ones let go.
+  void fresh(std::size_t n);
+  void release();
+  std::uint32_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+};
+
 // Pixels in memory, in the layout of the canvas they are drawn on.
 struct Picture {
   int w = 0, h = 0;
-  std::vector<std::uint32_t> px;  // w * h, row after row
+  Pixels px;  // w * h, row after row
 };
 
 // Pixels to draw on (not owned): `pitch` is in pixels.
@@ -42,6 +79,8 @@ class Raster {
   void update(Picture& pic, int x, int y, const void* rgba32, int w, int h, int pitchBytes) const;
   // Reads a canvas (or a picture) back as RGBA32 (where the layout has no alpha, alpha reads 255).
   void read(const Canvas& c, std::uint32_t* rgba32Out) const;   // w*h pixels, rows packed
+  // Whether every pixel of a canvas would read back with alpha 255 (read without a copy).
+  bool opaque(const Canvas& c) const;
   static Canvas canvas(Picture& p);   // a picture to draw on
 
   void target(const Canvas& c);     // also resets the clip to the whole canvas

@@ -215,7 +215,10 @@ Renderer::~Renderer() {
   backend_->destroy(frameTex_);
   for (auto& [k, c] : caches_) backend_->destroy(c.tex);
   for (auto& p : pages_) backend_->destroy(p.tex);
-  for (Texture* t : own_) backend_->destroy(t);
+  for (auto& byDir : images_)
+    for (auto& table : byDir)
+      for (auto& [k, s] : table)
+        if (s.own) backend_->destroy(s.tex);
   for (auto& [k, t] : texts_) backend_->destroy(t.tex);
 }
 
@@ -251,6 +254,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
         ++it;
       }
     }
+    releaseUnused();
   }
 
   bool same = !dirty_ && runs_ == lastRuns_ && idx_ == lastIdx_ && verts_.size() == lastVerts_.size() &&
@@ -487,7 +491,7 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
   if (!s || s->w <= 0 || s->h <= 0) return out;
   if (s->w > kMaxOnPage || s->h > kMaxOnPage) {
     out.tex = backend_->fromSurface(s);
-    if (out.tex) own_.push_back(out.tex);
+    out.own = out.tex != nullptr;
     return out;
   }
   const int w = s->w + 2 * kPad, h = s->h + 2 * kPad;
@@ -535,7 +539,10 @@ const Renderer::Slice& Renderer::image(const std::string& path, BaseDir dir) {
   const bool hi = box_.scale >= 2;
   auto& table = images_[dir == BaseDir::Resource ? 0 : 1][hi ? 1 : 0];
   auto it = table.find(path);
-  if (it != table.end()) return it->second;
+  if (it != table.end()) {
+    it->second.usedFrame = frame_;
+    return it->second;
+  }
   std::string full = rt_.resolvePath(path, dir);
   std::string chosen = full;
   if (hi) {
@@ -543,6 +550,7 @@ const Renderer::Slice& Renderer::image(const std::string& path, BaseDir dir) {
     if (cache_.size(two)) chosen = two;
   }
   Slice s = upload(cache_.surface(chosen));
+  s.usedFrame = frame_;
   // Once on a texture, the decoded pixels are not needed again.
   cache_.release(chosen);
   if (chosen != full) cache_.release(full);
@@ -696,8 +704,7 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
   // Only where the group covers its whole box, so that the texture is opaque, does it go on
   // the frame exactly as the group would (a partly transparent texture would need a blend
   // for premultiplied colours, and a renderer's target can differ in its edge pixels).
-  bool opaque = backend_->read(readback_);
-  for (std::size_t i = 0; opaque && i < readback_.size(); ++i) opaque = (readback_[i] >> 24) == 0xff;
+  const bool opaque = backend_->opaque();
   backend_->setTarget(before);
   if (!opaque) {
     backend_->destroy(tex);
@@ -716,6 +723,26 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
   c.outH = outH_;
   ++cachesLive_;
   return true;
+}
+
+void Renderer::releaseUnused() {
+  // Texts and images of their own that no frame has drawn for a while go the same way (a
+  // screen that has gone keeps nothing); drawn again, they are made again. None of them is
+  // in the last frame drawn, nor in a group's texture still in use, so no comparison can
+  // meet a new texture at a destroyed one's address.
+  auto unused = [this](std::int64_t usedFrame) { return frame_ - usedFrame > kCacheUnusedFrames; };
+  for (auto& byDir : images_)
+    for (auto& table : byDir)
+      std::erase_if(table, [&](auto& entry) {
+        if (!entry.second.own || !unused(entry.second.usedFrame)) return false;
+        backend_->destroy(entry.second.tex);
+        return true;
+      });
+  std::erase_if(texts_, [&](auto& entry) {
+    if (!unused(entry.second.usedFrame)) return false;
+    backend_->destroy(entry.second.tex);
+    return true;
+  });
 }
 
 void Renderer::dropCache(Cache& c) {
@@ -748,8 +775,12 @@ void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const
 Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wrapPx, int boxPx) {
   const TextKeys::View view{t.font, {pixelSize, wrapPx, static_cast<int>(t.align), boxPx}, t.text};
   auto it = texts_.find(view);
-  if (it != texts_.end()) return it->second;
+  if (it != texts_.end()) {
+    it->second.usedFrame = frame_;
+    return it->second;
+  }
   TextTexture out;
+  out.usedFrame = frame_;
   TTF_Font* f = rt_.font(cache_, t.font, pixelSize);
   if (f && !t.text.empty()) {
     const TextFrame frame{.wrap = wrapPx,

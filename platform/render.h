@@ -116,10 +116,13 @@ class Renderer {
   struct Slice {
     Texture* tex = nullptr;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    bool own = false;            // a texture of its own (too large for a page)
+    std::int64_t usedFrame = 0;  // the last frame that drew it
   };
   struct TextTexture {
     Texture* tex = nullptr;
     int w = 0, h = 0;
+    std::int64_t usedFrame = 0;
   };
   struct Run {
     Texture* tex;
@@ -170,6 +173,7 @@ class Renderer {
   template <class F>
   void eachRunSince(std::size_t idx, std::size_t runs, F&& fn) const;
   void dropCache(Cache& c);
+  void releaseUnused();
   void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
   void drawText(Text& t, const Affine& tr, float alpha);
   void drawShape(DisplayObject& obj, const Affine& t, float alpha);
@@ -197,7 +201,6 @@ class Renderer {
   int outW_ = 0, outH_ = 0;
   int pageSize_ = 1024;
   std::vector<Page> pages_;
-  std::vector<Texture*> own_;  // images too large for a page
   Slice white_;                    // texture coordinates of a white patch (no texture on software)
   std::map<std::string, Slice, std::less<>> images_[2][2];  // [base dir][@2x]
   std::map<TextKeys::Key, TextTexture, TextKeys::Less> texts_;
@@ -225,7 +228,6 @@ class Renderer {
   std::unordered_map<const DisplayObject*, Cache> caches_;
   int cachesLive_ = 0, cachedUsed_ = 0;
   std::int64_t frame_ = 0;
-  std::vector<Uint32> readback_;
   std::vector<SDL_FPoint> moved_;
 };
 

@@ -21,6 +21,7 @@
 namespace {
 thread_local bool tlsCounting = false;
 std::atomic<long> allocations{0};
+std::atomic<long> allocatedBytes{0};
 }  // namespace
 
 // The replaced operators pair malloc with free; g++ 12's optimiser, seeing the standard
@@ -29,7 +30,10 @@ std::atomic<long> allocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void* operator new(std::size_t n) {
-  if (tlsCounting) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (tlsCounting) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
+  }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -294,5 +298,19 @@ TEST_P(CachedGroup, AGroupThatDoesNotCoverItsBoxIsDrawnAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Renderers, CachedGroup, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Raster" : "SdlSoftware"; });
+
+// On the game's own rasterizer a group's texture is made and found opaque where it lies:
+// the frames that make it take no second window's worth of pixels (a backdrop's texture
+// covers the whole window, and the window's surface is a third).
+TEST(CachedGroupMemory, ItsTextureIsMadeWithoutACopyOfIt) {
+  StillScene s(true);
+  s.frames(5);
+  const long before = allocatedBytes.load();
+  tlsCounting = true;
+  const int cached = s.frames(40);
+  tlsCounting = false;
+  ASSERT_EQ(cached, 1);
+  EXPECT_LT(allocatedBytes.load() - before, 320 * 480 * 4);
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -285,8 +286,8 @@ bool pollUntil(pf::Audio& a, double ms, const std::function<bool()>& done) {
   return false;
 }
 
-// On a device, clips are decoded off the loop and long ones are played from their file: a
-// short clip is playable at once and ends by itself; a long one (sped up a hundredfold, so
+// On a device, short clips are decoded when they first play and long ones are played from
+// their file: a short clip is playable at once and ends by itself; a long one (sped up a hundredfold, so
 // that its 21 s pass in a fifth of a second) plays to its end once, and goes on for ever
 // when looped.
 TEST_F(AudioFixture, DeviceClipsDecodeAwayAndLongOnesStream) {
@@ -323,6 +324,42 @@ TEST_F(AudioFixture, DeviceClipsDecodeAwayAndLongOnesStream) {
   dev->poll();
   EXPECT_EQ(got, (std::vector<std::pair<int, bool>>{{3, false}}));
   EXPECT_FALSE(dev->isChannelPlaying(3));
+}
+
+}  // namespace
+
+namespace {
+
+// On a device a short clip waits as its file's bytes: decoded when it first plays, its
+// samples go to the device once, for every channel that plays it, and the bytes go. Its
+// play reads nothing from storage.
+TEST_F(AudioFixture, DeviceClipsDecodeOnTheirFirstPlayAndShareTheirSamples) {
+  testing::internal::CaptureStderr();
+  auto dev = pf::makeAudio(rt(), std::string());
+  testing::internal::GetCapturedStderr();
+  if (!dev->hasDevice()) GTEST_SKIP() << "no sound device";
+  const std::string beep = PIRROWEN_TEST_DATA "/beep.mp3";
+  for (const char* name : {"a.mp3", "b.mp3"}) std::filesystem::copy_file(beep, res.file(name));
+  const std::size_t file = std::filesystem::file_size(beep);
+  const std::size_t samples = pf::decodeClip(beep)->samples.size() * sizeof(std::int16_t);
+  ASSERT_GT(samples, file) << "the fixture is compressed";
+  EXPECT_EQ(audio().heldBytes(), 0u) << "without a device nothing is held";
+
+  auto a = dev->loadSound("a.mp3"), b = dev->loadSound("b.mp3");
+  ASSERT_TRUE(a && b);
+  EXPECT_NEAR(dev->duration(a), 250, 30) << "the length is known before any decoding";
+  EXPECT_EQ(dev->heldBytes(), 2 * file) << "nothing decoded before a clip plays";
+
+  std::filesystem::remove(res.file("a.mp3"));
+  std::vector<int> ended;
+  ASSERT_EQ(dev->play(a, {4, 0, [&](bool) { ended.push_back(4); }}), 4);
+  EXPECT_EQ(dev->heldBytes(), file + samples);
+  ASSERT_EQ(dev->play(a, {5, 0, [&](bool) { ended.push_back(5); }}), 5);
+  EXPECT_EQ(dev->heldBytes(), file + samples) << "a second channel plays the same samples";
+  EXPECT_TRUE(pollUntil(*dev, 3000, [&] { return ended.size() == 2; })) << "both play to their end";
+
+  ASSERT_EQ(dev->play(b, {4}), 4);
+  EXPECT_EQ(dev->heldBytes(), 2 * samples);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -763,6 +766,77 @@ TEST(RasterExactness, DrawingUnderAClipGivesTheSameBytesAsDrawingWhole) {
         EXPECT_EQ(bad, 0) << "smaller canvas";
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pages of the pixels that are in memory (written at least once).
+std::size_t residentPages(const pf::Pixels& px) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = px.size() * sizeof(std::uint32_t);
+  const auto start = reinterpret_cast<std::uintptr_t>(px.data()) / page * page;
+  const std::size_t pages = (reinterpret_cast<std::uintptr_t>(px.data()) + bytes - start + page - 1) / page;
+  std::vector<unsigned char> in(pages);
+  if (mincore(reinterpret_cast<void*>(start), pages * page, in.data()) != 0) return pages;
+  std::size_t n = 0;
+  for (unsigned char c : in) n += c & 1;
+  return n;
+}
+
+// An atlas page is made whole and filled from the top: the rows no image has reached yet
+// must cost nothing.
+TEST(RasterPixels, APageTakesMemoryOnlyForTheRowsWrittenOnIt) {
+  const int w = 2048, h = 1024;
+  Picture page;
+  page.w = w;
+  page.h = h;
+  page.px.assign(static_cast<std::size_t>(w) * h, 0);
+  const std::size_t rowPages = static_cast<std::size_t>(w) * 4 / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  EXPECT_LE(residentPages(page.px), 2u) << "a new page, nothing written";
+
+  Raster r(PixelLayout{});
+  const auto image = solidBytes(100, 64, {10, 20, 30, 255});
+  r.update(page, 0, 0, image.data(), 100, 64, 100 * 4);
+  EXPECT_LE(residentPages(page.px), 64 * rowPages + 2) << "64 rows written";
+  EXPECT_EQ(page.px[0], PixelLayout{}.pack(10, 20, 30, 255));
+  EXPECT_EQ(page.px[static_cast<std::size_t>(w) * h - 1], 0u) << "the rows below read as clear";
+}
+
+TEST(RasterPixels, KeepTheirValuesThroughAssignResizeCopyAndMove) {
+  // Small pixels come from the heap, large ones are pages of their own: the same rules.
+  for (std::size_t n : {std::size_t(10), std::size_t(300000)}) {
+    SCOPED_TRACE(n);
+    pf::Pixels px;
+    EXPECT_TRUE(px.empty());
+    px.assign(n, 7);
+    ASSERT_EQ(px.size(), n);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 7u), static_cast<std::ptrdiff_t>(n));
+    px[n - 1] = 9;
+
+    px.resize(n + 5);
+    ASSERT_EQ(px.size(), n + 5);
+    EXPECT_EQ(px[0], 7u);
+    EXPECT_EQ(px[n - 1], 9u);
+    EXPECT_EQ(std::count(px.begin() + static_cast<std::ptrdiff_t>(n), px.end(), 0u), 5) << "grown with zeros";
+    px.resize(n);
+    EXPECT_EQ(px[n - 1], 9u);
+
+    pf::Pixels copy = px;
+    copy[0] = 1;
+    EXPECT_EQ(px[0], 7u) << "a copy has pixels of its own";
+    EXPECT_TRUE(std::equal(px.begin() + 1, px.end(), copy.begin() + 1));
+
+    pf::Pixels moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(moved.size(), n);
+    EXPECT_EQ(moved[0], 1u);
+    moved = px;
+    EXPECT_EQ(moved[0], 7u);
+    px.assign(0, 0);
+    EXPECT_TRUE(px.empty());
   }
 }
 

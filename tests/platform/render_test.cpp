@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <tuple>
+#include <vector>
 
+#include "platform/backend.h"
 #include "platform/render.h"
 #include "support/headless.h"
 
@@ -379,6 +382,106 @@ TEST(Images, SmallTallAndOversizedImagesAllDrawTheirOwnPixels) {
     }
     x += 100;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own rasterizer, keeping a list of the textures a renderer holds on it.
+class CountingBackend : public pf::Backend {
+ public:
+  CountingBackend(std::unique_ptr<pf::Backend> inner, std::set<pf::Texture*>& live) : live(live), in_(std::move(inner)) {}
+  std::set<pf::Texture*>& live;
+
+  pf::Texture* create(int w, int h, bool target) override { return note(in_->create(w, h, target)); }
+  pf::Texture* fromSurface(SDL_Surface* s) override { return note(in_->fromSurface(s)); }
+  void update(pf::Texture* t, const SDL_Rect& part, const void* px, int pitch) override { in_->update(t, part, px, pitch); }
+  void destroy(pf::Texture* t) override {
+    live.erase(t);
+    in_->destroy(t);
+  }
+  int maxTextureSize() const override { return in_->maxTextureSize(); }
+  bool outputSize(int& w, int& h) override { return in_->outputSize(w, h); }
+  pf::Texture* target() const override { return in_->target(); }
+  bool setTarget(pf::Texture* t) override { return in_->setTarget(t); }
+  void clip(const SDL_Rect* r) override { in_->clip(r); }
+  void clear(SDL_Color c) override { in_->clear(c); }
+  void fill(const SDL_Rect& r, SDL_Color c) override { in_->fill(r, c); }
+  void geometry(pf::Texture* t, SDL_BlendMode b, const SDL_Vertex* v, int nv, const int* idx, int n) override {
+    in_->geometry(t, b, v, nv, idx, n);
+  }
+  bool read(std::vector<std::uint32_t>& px) override { return in_->read(px); }
+  bool opaque() override { return in_->opaque(); }
+  void copy(pf::Texture* t) override { in_->copy(t); }
+  bool supports(SDL_BlendMode m) override { return in_->supports(m); }
+  Keeping keeping() const override { return in_->keeping(); }
+  bool plainShapes() const override { return in_->plainShapes(); }
+  void finish() override { in_->finish(); }
+  void present(const std::vector<SDL_Rect>& boxes) override { in_->present(boxes); }
+
+ private:
+  pf::Texture* note(pf::Texture* t) {
+    if (t) live.insert(t);
+    return t;
+  }
+  std::unique_ptr<pf::Backend> in_;
+};
+
+// A screen that has gone keeps nothing of its own: a text and an image too large for an atlas
+// page are let go a second after the last frame that drew them, and made again, the same,
+// when they are drawn again. Those drawn every frame stay.
+TEST(Images, TextsAndLargeImagesNoFrameDrawsAreLetGo) {
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
+  TempDir res("res");
+  writePng(res.file("big.png"), 40, 600, [](int, int y) { return y < 300 ? 0xff8000ffu : 0x0080ffffu; });
+  writePng(res.file("dot.png"), 8, 8, [](int, int) { return 0x00ff00ffu; });
+  Headless rt(res.path());
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_XRGB8888);
+  std::set<pf::Texture*> live;
+  pf::ImageCache cache;
+  auto renderer =
+      std::make_unique<pf::Renderer>(*rt, std::make_unique<CountingBackend>(pf::surfaceRaster(surface, true), live), cache);
+  const pf::Letterbox box = pf::Letterbox::fit(320, 480);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) renderer->draw(rt->stage(), box);
+  };
+  auto shown = [&] {
+    std::vector<std::uint32_t> px;
+    renderer->backend().read(px);
+    return px;
+  };
+
+  pf::Group& screen = rt->stage().add<pf::Group>();
+  auto& dot = rt->stage().add<pf::Image>("dot.png", 8, 8);  // stays on screen throughout
+  dot.x = dot.y = 300;
+  auto build = [&] {
+    auto& big = screen.add<pf::Image>("big.png", 40, 400);
+    big.x = 60;
+    big.y = 240;
+    auto& label = screen.add<pf::Text>("Level 7", "", 24);
+    label.x = 200;
+    label.y = 100;
+  };
+  build();
+  frames(1);
+  const std::size_t withScreen = live.size();
+  const std::vector<std::uint32_t> before = shown();
+  frames(200);
+  EXPECT_EQ(live.size(), withScreen) << "what is drawn every frame stays";
+
+  screen.clear();
+  frames(200);
+  EXPECT_EQ(live.size(), withScreen - 2) << "the text and the large image are let go";
+
+  build();
+  frames(1);
+  EXPECT_EQ(live.size(), withScreen);
+  EXPECT_EQ(shown(), before) << "made again, they draw the same";
+
+  renderer.reset();
+  EXPECT_TRUE(live.empty());
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
