@@ -28,6 +28,7 @@ class SdlBackend : public Backend {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r_, &info) == 0) {
       software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
       max_ = std::min(info.max_texture_width > 0 ? info.max_texture_width : 2048,
                       info.max_texture_height > 0 ? info.max_texture_height : 2048);
     }
@@ -102,6 +103,7 @@ class SdlBackend : public Backend {
   }
   bool plainShapes() const override { return software_; }
   void present(const std::vector<SDL_Rect>&) override { SDL_RenderPresent(r_); }
+  bool presentsInStep() const override { return vsync_; }
 
  private:
   static SDL_Texture* of(Texture* t) { return static_cast<SdlTexture*>(t)->tex; }
@@ -124,6 +126,7 @@ class SdlBackend : public Backend {
   SDL_Renderer* r_;
   bool partial_;
   bool software_ = false;
+  bool vsync_ = false;
   int max_ = 2048;
   Texture* target_ = nullptr;
 };

@@ -2,7 +2,8 @@
 //
 // Requests run on libcurl's multi interface, which the runtime polls once a frame; a
 // listener only ever runs from that poll, so completions arrive on the event loop, in a
-// frame after the call that started them.
+// frame after the call that started them. With a window, the loop that sleeps between frames
+// is woken when a transfer's socket is ready or curl's timeout is due.
 #pragma once
 
 #include <functional>

@@ -97,7 +97,8 @@ class ParticleSystem {
   void stop(const std::string& name);
   bool isActive(const std::string& name) const;
   void setStartColor(const std::string& type, float r, float g, float b);
-  // Moves every emitter and particle to the runtime's current time.
+  // Moves every emitter and particle to the runtime's current time. Asks the runtime for the
+  // next frame while any emitter is busy: called on each frame, it needs no frames of its own.
   void update();
 
  private:
