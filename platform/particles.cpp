@@ -29,6 +29,8 @@ float ParticleSystem::rnd() {
 }
 
 void ParticleSystem::defineType(ParticleType t) {
+  t.imageKeys.clear();
+  for (const std::string& image : t.images) t.imageKeys.push_back(rt_.imageKey(image, BaseDir::Resource));
   std::string n = t.name;
   types_[n] = std::make_unique<ParticleType>(std::move(t));
 }

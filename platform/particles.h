@@ -21,6 +21,7 @@ enum class BlendMode { Normal, Additive, Screen };
 struct ParticleType {
   std::string name;
   std::vector<std::string> images;  // one picked at random for each particle
+  std::vector<int> imageKeys;       // the runtime's keys for them, given by the system's defineType
   float width = 16, height = 16;
   float startSpeed = 0;       // units a second
   float speedChange = 0;      // units a second, added 60 times a second

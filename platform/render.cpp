@@ -503,6 +503,19 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
   return out;
 }
 
+const Renderer::Slice& Renderer::image(const Runtime* owner, int key, const std::string& path, BaseDir dir) {
+  if (key < 0 || owner != &rt_) return image(path, dir);
+  auto& table = keyed_[box_.scale >= 2 ? 1 : 0];
+  const auto at = static_cast<std::size_t>(key);
+  if (at >= table.size()) table.resize(at + 1);
+  KeyedSlice& k = table[at];
+  if (!k.known) {
+    k.slice = image(path, dir);
+    k.known = true;
+  }
+  return k.slice;
+}
+
 const Renderer::Slice& Renderer::image(const std::string& path, BaseDir dir) {
   const bool hi = box_.scale >= 2;
   auto& table = images_[dir == BaseDir::Resource ? 0 : 1][hi ? 1 : 0];
@@ -530,14 +543,14 @@ void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parent
     case DisplayObject::Kind::Group: drawGroup(static_cast<Group&>(obj), t, alpha); break;
     case DisplayObject::Kind::Image: {
       auto& im = static_cast<Image&>(obj);
-      drawImage(obj, t, alpha, image(im.path, im.baseDir), 0, 1);
+      drawImage(obj, t, alpha, image(im.runtime(), im.imageKey(), im.path, im.baseDir), 0, 1);
       break;
     }
     case DisplayObject::Kind::Sprite: {
       auto& sp = static_cast<Sprite&>(obj);
       int n = std::max(1, sp.sheet.numFrames);
       float f = static_cast<float>(std::clamp(sp.sheetFrame(), 1, n) - 1);
-      drawImage(obj, t, alpha, image(sp.sheet.path, sp.sheet.baseDir), f / static_cast<float>(n),
+      drawImage(obj, t, alpha, image(sp.runtime(), sp.imageKey(), sp.sheet.path, sp.sheet.baseDir), f / static_cast<float>(n),
                 (f + 1) / static_cast<float>(n));
       break;
     }
@@ -912,26 +925,31 @@ void Renderer::drawParticles(Emitter& e, const Affine& parent, float alpha) {
   using Key = ParticleKey;
   std::vector<Key>& keys = particleKeys_;
   keys.clear();
-  auto keyOf = [](const Particle& p) -> Key {
+  const bool ours = e.runtime() == &rt_;
+  auto keyOf = [&](const Particle& p) -> Key {
     const ParticleType& t = *p.type;
-    return {&t.images[static_cast<std::size_t>(p.image) % t.images.size()], static_cast<int>(t.blend)};
+    const std::size_t i = static_cast<std::size_t>(p.image) % t.images.size();
+    // The keys the particle system gave the type's images (a type of no system's here, or of
+    // another runtime's, is known by its names).
+    const int image = ours && t.imageKeys.size() == t.images.size() ? t.imageKeys[i] : rt_.imageKey(t.images[i], BaseDir::Resource);
+    return {image, static_cast<int>(t.blend), 0};
   };
-  auto less = [](const Key& a, const Key& b) { return std::tie(*a.image, a.blend) < std::tie(*b.image, b.blend); };
+  auto same = [](const Key& a, const Key& b) { return a.image == b.image && a.blend == b.blend; };
+  auto less = [](const Key& a, const Key& b) { return std::tie(a.order, a.blend) < std::tie(b.order, b.blend); };
   for (const Particle& p : e.particles) {
     if (p.type->images.empty()) continue;
     Key k = keyOf(p);
-    auto at = std::lower_bound(keys.begin(), keys.end(), k, less);
-    if (at == keys.end() || less(k, *at)) keys.insert(at, k);
+    if (std::any_of(keys.begin(), keys.end(), [&](const Key& seen) { return same(seen, k); })) continue;
+    k.order = rt_.imageOrder(k.image);
+    keys.insert(std::lower_bound(keys.begin(), keys.end(), k, less), k);
   }
   for (const Key& k : keys) {
-    const Slice& s = image(*k.image, BaseDir::Resource);
+    const Slice& s = image(&rt_, k.image, rt_.imagePath(k.image), rt_.imageDir(k.image));
     if (!s.tex) continue;
     SDL_BlendMode blend = particleBlend(k.blend);
     for (const Particle& p : e.particles) {
       const ParticleType& t = *p.type;
-      if (t.images.empty()) continue;
-      Key pk = keyOf(p);
-      if (less(pk, k) || less(k, pk)) continue;
+      if (t.images.empty() || !same(keyOf(p), k)) continue;
       float a = std::clamp(p.alpha, 0.0f, 1.0f) * alpha;
       if (a <= 0 || p.scale <= 0) continue;
       float hw = t.width * p.scale * e.xScale / 2, hh = t.height * p.scale * e.yScale / 2;

@@ -188,6 +188,9 @@ class Renderer {
   void drawShape(DisplayObject& obj, const Affine& t, float alpha);
   void drawLine(Line& l, const Affine& t, float alpha);
   void drawParticles(Emitter& e, const Affine& parent, float alpha);
+  // An image's picture by its runtime's key (by the path only the first time, or for an
+  // object of another runtime's tree).
+  const Slice& image(const Runtime* owner, int key, const std::string& path, BaseDir dir);
   const Slice& image(const std::string& path, BaseDir dir);
   Slice upload(SDL_Surface* s);
   TextTexture textTexture(const Text& t, int pixelSize, int wrapPx);
@@ -213,6 +216,11 @@ class Renderer {
   std::vector<Texture*> own_;  // images too large for a page
   Slice white_;                    // texture coordinates of a white patch (no texture on software)
   std::map<std::string, Slice, std::less<>> images_[2][2];  // [base dir][@2x]
+  struct KeyedSlice {
+    Slice slice;
+    bool known = false;
+  };
+  std::vector<KeyedSlice> keyed_[2];  // [@2x], by the runtime's image key
   std::map<TextKey, TextTexture, TextLess> texts_;
   int fontsSeen_ = -1;
   std::optional<SDL_BlendMode> screenBlend_;
@@ -229,8 +237,9 @@ class Renderer {
   int keptW_ = 0, keptH_ = 0;          // ... at this size
   std::vector<Point> outline_;
   struct ParticleKey {
-    const std::string* image;
+    int image;  // the runtime's key
     int blend;
+    int order;  // of the image's name among all
   };
   std::vector<ParticleKey> particleKeys_;
   bool dirty_ = true;

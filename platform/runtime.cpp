@@ -815,19 +815,37 @@ Point Runtime::measureTextUncached(const Text& t, const std::string& file) {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-Point Runtime::imageSize(const std::string& path, BaseDir dir) {
+Point Runtime::imageSize(const std::string& path, BaseDir dir) { return imageSize(imageKey(path, dir)); }
+
+int Runtime::imageKey(const std::string& path, BaseDir dir) {
+  auto [it, added] = imageKeys_.try_emplace({path, dir == BaseDir::Resource ? 0 : 1}, static_cast<int>(images_.size()));
+  if (added) {
+    images_.push_back({path, dir, std::nullopt, 0});
+    imageOrderStale_ = true;
+  }
+  return it->second;
+}
+
+Point Runtime::imageSize(int key) {
   // Drawing asks for the size of every image without one of its own each frame.
-  auto& known = imageSizes_[dir == BaseDir::Resource ? 0 : 1];
-  auto it = known.find(path);
-  if (it != known.end()) return it->second;
+  ImageFile& file = images_[static_cast<std::size_t>(key)];
+  if (file.size) return *file.size;
   // With a window the decoded file waits in the window's cache for its upload; headless
   // only its size is kept.
   ImageCache& cache = window_ ? *window_->cache : *(cache_ ? cache_ : (cache_ = std::make_unique<ImageCache>()));
-  const std::string full = resolvePath(path, dir);
-  Point size = cache.size(full).value_or(Point{0, 0});
+  const std::string full = resolvePath(file.path, file.dir);
+  file.size = cache.size(full).value_or(Point{0, 0});
   if (!window_) cache.release(full);
-  known.emplace(path, size);
-  return size;
+  return *file.size;
+}
+
+int Runtime::imageOrder(int key) {
+  if (imageOrderStale_) {
+    int n = 0;
+    for (const auto& [name, k] : imageKeys_) images_[static_cast<std::size_t>(k)].order = n++;
+    imageOrderStale_ = false;
+  }
+  return images_[static_cast<std::size_t>(key)].order;
 }
 
 std::string Runtime::resolvePath(const std::string& path, BaseDir dir) const {

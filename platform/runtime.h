@@ -200,6 +200,16 @@ class Runtime {
   Point measureText(const Text& t);
   // The file's own size in pixels (0, 0 when it cannot be read).
   Point imageSize(const std::string& path, BaseDir dir);
+  // Image files by key: each file that an image, a sprite or a particle type names gets one
+  // key when it joins this runtime, so that drawing finds its picture and its size by the key
+  // alone, never by the path.
+  int imageKey(const std::string& path, BaseDir dir);
+  const std::string& imagePath(int key) const { return images_[static_cast<std::size_t>(key)].path; }
+  BaseDir imageDir(int key) const { return images_[static_cast<std::size_t>(key)].dir; }
+  Point imageSize(int key);
+  // Where the key's path comes among the paths of all keys in name order (particles are drawn
+  // in the order of their images' names).
+  int imageOrder(int key);
   // Where a resource or documents path lies on disk.
   std::string resolvePath(const std::string& path, BaseDir dir) const;
   // Content units to window pixels (2 or more picks "@2x" images).
@@ -327,7 +337,15 @@ class Runtime {
   };
   std::map<TextSizeKey, Point, TextSizeLess> textSizes_;
   int textSizesGeneration_ = 0;
-  std::map<std::string, Point, std::less<>> imageSizes_[2];  // [base dir]
+  struct ImageFile {
+    std::string path;
+    BaseDir dir;
+    std::optional<Point> size;  // once read
+    int order = 0;
+  };
+  std::vector<ImageFile> images_;                                    // by key
+  std::map<std::pair<std::string, int>, int, std::less<>> imageKeys_;  // (path, base dir): key
+  bool imageOrderStale_ = false;
   struct Window;
   std::unique_ptr<Window> window_;
 
