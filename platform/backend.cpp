@@ -13,6 +13,12 @@
 
 namespace pf {
 
+bool Backend::opaque() {
+  std::vector<std::uint32_t> px;
+  if (!read(px)) return false;
+  return std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) == 0xff; });
+}
+
 namespace {
 
 // ---------------------------------------------------------------- SDL's renderer
@@ -295,14 +301,20 @@ class RasterBackend : public Backend {
       SDL_Rect r;
       if (cleared(k, r)) area += static_cast<long>(r.w) * r.h;
     }
-    if (target_ || area < kBandArea || c.h < 64) {
+    // A group's texture is drawn in bands too, as a large change of the frame is: made all at
+    // once, it would hold up the frame that makes it.
+    if (area < kBandArea || c.h < 64) {
       draw(drawer(), c, 0, c.h);
     } else {
       if (!bands_) {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
         bands_ = std::make_unique<Bands>(std::clamp(cores - 1, 0, kMostHelpers));
-        for (int i = 0; i < bands_->count(); ++i) rasters_.push_back(raster_);
+        for (int i = 0; i < bands_->count(); ++i) {
+          rasters_.push_back(raster_);
+          pictureRasters_.push_back(pictures_);
+        }
       }
+      std::vector<Raster>& rasters = target_ ? pictureRasters_ : rasters_;
       // Bands of equal work: each row weighs the width cleared on it.
       rowWork_.assign(static_cast<std::size_t>(c.h) + 1, 0);
       for (const Command& k : cmds_) {
@@ -325,7 +337,7 @@ class RasterBackend : public Backend {
       auto job = [&](int thread) {
         for (int b = next++; b < n; b = next++) {
           const int y0 = cuts_[static_cast<std::size_t>(b)], y1 = cuts_[static_cast<std::size_t>(b) + 1];
-          if (y1 > y0) draw(rasters_[static_cast<std::size_t>(thread)], c, y0, y1);
+          if (y1 > y0) draw(rasters[static_cast<std::size_t>(thread)], c, y0, y1);
         }
       };
       bands_->run(job);
@@ -339,6 +351,22 @@ class RasterBackend : public Backend {
     if (!c.px) return false;
     rgba32.resize(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h));
     drawer().read(c, rgba32.data());
+    return true;
+  }
+  bool opaque() override {
+    finish();
+    const Canvas c = canvas();
+    if (!c.px) return false;
+    // The alpha byte of each pixel where it lies, without making a copy in another layout.
+    const Raster& r = drawer();
+    if (!r.layout().alpha) return true;
+    const std::uint32_t mask = 0xffu << r.layout().a;
+    for (int y = 0; y < c.h; ++y) {
+      const std::uint32_t* row = c.px + static_cast<std::ptrdiff_t>(y) * c.pitch;
+      std::uint32_t all = mask;
+      for (int x = 0; x < c.w; ++x) all &= row[x];
+      if (all != mask) return false;
+    }
     return true;
   }
   void copy(Texture* t) override {
@@ -420,7 +448,8 @@ class RasterBackend : public Backend {
   std::vector<Command> cmds_;
   std::vector<int> indices_;
   std::unique_ptr<Bands> bands_;
-  std::vector<Raster> rasters_;  // one a band
+  std::vector<Raster> rasters_;         // one a band, on the window
+  std::vector<Raster> pictureRasters_;  // ... and on target textures
   std::vector<long> rowWork_;
   std::vector<int> cuts_;
 };

@@ -58,6 +58,8 @@ class Backend {
                         int count) = 0;
   // The whole target as RGBA32 pixels, row after row.
   virtual bool read(std::vector<std::uint32_t>& rgba32) = 0;
+  // True when every pixel of the target is opaque (false when it cannot be read).
+  virtual bool opaque();
   // A texture of the target's size copied over the whole target as it is.
   virtual void copy(Texture* t) = 0;
   virtual bool supports(SDL_BlendMode m) = 0;

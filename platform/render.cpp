@@ -681,8 +681,7 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
   // Only where the group covers its whole box, so that the texture is opaque, does it go on
   // the frame exactly as the group would (a partly transparent texture would need a blend
   // for premultiplied colours, and a renderer's target can differ in its edge pixels).
-  bool opaque = backend_->read(readback_);
-  for (std::size_t i = 0; opaque && i < readback_.size(); ++i) opaque = (readback_[i] >> 24) == 0xff;
+  const bool opaque = backend_->opaque();
   backend_->setTarget(before);
   if (!opaque) {
     backend_->destroy(tex);

@@ -247,7 +247,6 @@ class Renderer {
   std::unordered_map<const DisplayObject*, Cache> caches_;
   int cachesLive_ = 0, cachedUsed_ = 0;
   std::int64_t frame_ = 0;
-  std::vector<Uint32> readback_;
   std::vector<SDL_FPoint> moved_;
 };
 
