@@ -85,6 +85,7 @@ constexpr int kMaxOnPage = 512;  // larger images get a texture of their own
 constexpr int kPageSize = 2048;  // a page is filled before the next is made (every image of one size class fits one)
 
 constexpr int kSteadyFrames = 30;               // a group still this long is drawn into a texture
+constexpr int kMostWaitDoublings = 5;           // ... twice as long after each refusal past the first, up to 32 times
 constexpr std::size_t kCacheMinTriangles = 24;  // smaller groups are cheaper drawn as they are
 constexpr int kMaxCaches = 4;
 constexpr std::int64_t kCacheUnusedFrames = 60;  // a texture unused this long is let go
@@ -186,6 +187,7 @@ Renderer::~Renderer() {
   backend_->setTarget(nullptr);
   backend_->destroy(frameTex_);
   for (auto& [k, c] : caches_) backend_->destroy(c.tex);
+  destroyRetired();
   for (auto& p : pages_) backend_->destroy(p.tex);
   for (Texture* t : own_) backend_->destroy(t);
   for (auto& [k, t] : texts_) backend_->destroy(t.tex);
@@ -209,6 +211,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   runs_.clear();
   ++frame_;
   cachedUsed_ = 0;
+  root_ = &root;
   Affine screen{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY};
   drawObject(root, screen, 1);
   // Textures no group has used for a while go, and so do the records of groups that went.
@@ -227,7 +230,10 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
 
   bool same = !dirty_ && runs_ == lastRuns_ && idx_ == lastIdx_ && verts_.size() == lastVerts_.size() &&
               (verts_.empty() || std::memcmp(verts_.data(), lastVerts_.data(), verts_.size() * sizeof(SDL_Vertex)) == 0);
-  if (same) return false;
+  if (same) {
+    destroyRetired();
+    return false;
+  }
 
   // Drawn again only where it changed, when the target still holds the last frame at this size.
   const bool kept = keepFrame();
@@ -256,6 +262,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   std::swap(idx_, lastIdx_);
   std::swap(runs_, lastRuns_);
   std::swap(tris_, lastTris_);
+  destroyRetired();
 
   // Clock texts change every second; do not keep every one of them.
   if (texts_.size() > 1500) {
@@ -567,7 +574,9 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
   const std::size_t v0 = verts_.size(), i0 = idx_.size(), r0 = runs_.size();
   const int c0 = runs_.empty() ? 0 : runs_.back().count;
   for (auto& c : g.children()) drawObject(*c, t, alpha);
-  if (idx_.size() - i0 < 3 * kCacheMinTriangles || outW_ <= 0 || outH_ <= 0) return;
+  // (The frame itself is kept from one frame to the next: a texture of all of it would only be
+  // made to be let go at its first change.)
+  if (&g == root_ || idx_.size() - i0 < 3 * kCacheMinTriangles || outW_ <= 0 || outH_ <= 0) return;
   Cache& c = caches_[&g];
   if (c.owner.lock().get() != &g) {
     dropCache(c);
@@ -579,7 +588,9 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
   c.hash = h;
   if (c.refused && h != c.refusedHash) c.refused = false;  // changed since: try again once still
   if (c.tex && (c.texHash != h || c.outW != outW_ || c.outH != outH_)) dropCache(c);
-  if (!c.tex && !c.refused && c.steady >= kSteadyFrames && cachesLive_ < kMaxCaches) buildCache(c, v0, i0, r0);
+  const int steadyFor = kSteadyFrames << std::clamp(c.refusals - 1, 0, kMostWaitDoublings);
+  if (!c.tex && !c.refused && c.steady >= steadyFor && cachesLive_ < kMaxCaches && !buildCache(c, v0, i0, r0))
+    ++c.refusals;
   if (!c.tex) return;
   // Drawn from the texture: the group's geometry gives way to one quad over its box.
   c.usedFrame = frame_;
@@ -704,11 +715,14 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
 
 void Renderer::dropCache(Cache& c) {
   if (!c.tex) return;
-  backend_->destroy(c.tex);
+  retired_.push_back(c.tex);
   c.tex = nullptr;
   --cachesLive_;
-  // A new texture may take the destroyed one's address: compare nothing with it.
-  dirty_ = true;
+}
+
+void Renderer::destroyRetired() {
+  for (Texture* t : retired_) backend_->destroy(t);
+  retired_.clear();
 }
 
 void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1) {

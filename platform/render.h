@@ -169,6 +169,9 @@ class Renderer {
     std::int64_t usedFrame = 0;
     bool refused = false;  // its texture could not be composed exactly: drawn as it is
     std::uint64_t refusedHash = 0;  // ... while its geometry stays this
+    // Textures made for it and refused: a group refused again and again (a board of tiles with
+    // gaps does not cover its box) waits longer before the next is tried.
+    int refusals = 0;
   };
   void listTriangles();
   bool sameTriangle(const Tri& now, const Tri& before) const;
@@ -183,6 +186,7 @@ class Renderer {
   template <class F>
   void eachRunSince(std::size_t idx, std::size_t runs, F&& fn) const;
   void dropCache(Cache& c);
+  void destroyRetired();
   void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
   void drawText(Text& t, const Affine& tr, float alpha);
   void drawShape(DisplayObject& obj, const Affine& t, float alpha);
@@ -246,6 +250,10 @@ class Renderer {
   int drawCalls_ = 0;
   std::unordered_map<const DisplayObject*, Cache> caches_;
   int cachesLive_ = 0, cachedUsed_ = 0;
+  const DisplayObject* root_ = nullptr;  // what the frame draws
+  // Group textures let go this frame: the last frame's triangles may name them, so they stay
+  // until it is drawn (a texture made meanwhile cannot take one's address).
+  std::vector<Texture*> retired_;
   std::int64_t frame_ = 0;
   std::vector<SDL_FPoint> moved_;
 };
