@@ -106,8 +106,9 @@ Group& HouseAdNetwork::layer() {
   if (!layer_) {
     layer_ = Ref<Group>(rt_.stage().add<Group>());
     // Whatever the game draws later, the ads stay above it: raised before each drawing, so
-    // also before the next frame's touches are dispatched.
-    frameListener_ = rt_.addFrameListener([this] { raiseLayer(); });
+    // also before the next frame's touches are dispatched (only a frame that runs anyway can
+    // have drawn over it).
+    frameListener_ = rt_.addFrameListener([this] { raiseLayer(); }, FramePace::OnDemand);
   }
   raiseLayer();
   return *layer_;

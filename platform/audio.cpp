@@ -152,6 +152,8 @@ class Output {
   virtual void pump() {}
   // What Audio::heldBytes tells.
   virtual std::size_t heldBytes() const { return 0; }
+  // When `pump` must run again, in ms from its last run (infinity: not before something else).
+  virtual double pumpDueMs() const { return Runtime::kNever; }
 };
 
 // No device: a clip lasts its real duration (divided by the pitch) on the runtime's clock.
@@ -239,8 +241,9 @@ class AlOutput : public Output {
   // Clips longer than this are played from their file rather than decoded whole.
   static constexpr double kStreamFromMs = 20000;
 
-  // Opens a device ("" the default); check ok() after.
-  explicit AlOutput(const std::string& name) {
+  // Opens a device ("" the default); check ok() after. `decoded` is called on the decoding
+  // thread each time a clip is decoded (the next pump puts it on the device).
+  AlOutput(const std::string& name, std::function<void()> decoded) : decoded_(std::move(decoded)) {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     QuietStderr quiet;
     device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str());
@@ -351,6 +354,14 @@ class AlOutput : public Output {
     for (int ch = 1; ch <= kCount; ++ch)
       if (streams_[ch].file) refill(ch);
   }
+  // A stream is topped up when about half its buffers have played.
+  double pumpDueMs() const override {
+    double due = Runtime::kNever;
+    for (int ch = 1; ch <= kCount; ++ch)
+      if (streams_[ch].file && streams_[ch].rate > 0)
+        due = std::min(due, 1000.0 * kStreamFrames * (kStreamBuffers / 2) / streams_[ch].rate);
+    return due;
+  }
 
  private:
   static constexpr int kStreamBuffers = 4;
@@ -459,6 +470,7 @@ class AlOutput : public Output {
     if (state == AL_STOPPED && queued > 0) alSourcePlay(src);  // it ran dry while the loop was late
   }
 
+  std::function<void()> decoded_;
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   std::array<ALuint, kCount + 1> sources_{};
@@ -495,8 +507,10 @@ class Mixer : public Audio {
     c.clip = clip;
     ++playing_;
     c.onComplete = std::move(opts.onComplete);
+    c.endsAt = opts.loops < 0 ? Runtime::kNever : rt_.now() + clip->durationMs * (opts.loops + 1) / c.pitch;
     out_->start(ch, *clip, opts.loops);
     note({"play", clip->path, ch, 0, opts.loops});
+    askWake();
     return ch;
   }
 
@@ -535,8 +549,13 @@ class Mixer : public Audio {
 
   void setPitch(int channel, float pitch) override {
     if (!valid(channel) || !(pitch > 0)) return;
-    channels_[channel].pitch = pitch;
+    Channel& c = channels_[channel];
+    // What is left of the clip plays at the new pitch.
+    const double now = rt_.now();
+    if (c.clip && c.endsAt != Runtime::kNever) c.endsAt = now + std::max(0.0, c.endsAt - now) * c.pitch / pitch;
+    c.pitch = pitch;
     out_->setPitch(channel, pitch);
+    askWake();
     note({"pitch", "", channel, pitch});
   }
   float getPitch(int channel) const override { return valid(channel) ? channels_[channel].pitch : 1; }
@@ -549,12 +568,16 @@ class Mixer : public Audio {
 
   void poll() override {
     out_->pump();
+    pumped_ = rt_.now();
+    polling_ = true;
     if (playing_ > 0)
       for (int ch = 1; ch <= kCount; ++ch) settle(ch);
+    polling_ = false;
     // A callback may play or stop again; what it queues waits for the next poll.
     auto due = std::move(due_);
     due_.clear();
     for (auto& [fn, completed] : due) fn(completed);
+    askWake();
   }
 
  private:
@@ -563,8 +586,20 @@ class Mixer : public Audio {
     std::function<void(bool)> onComplete;
     float volume = 1;
     float pitch = 1;
+    double endsAt = Runtime::kNever;  // when its clip should be over, on the runtime's clock
   };
   static bool valid(int ch) { return ch >= 1 && ch <= kCount; }
+
+  // The next poll is due by the first end of a clip (each frame once that is past, until the
+  // output says it has ended), a stream's top-up, or at once for completions waiting.
+  void askWake() {
+    double due = pumped_ + out_->pumpDueMs();
+    if (!due_.empty()) due = rt_.now();
+    if (playing_ > 0)
+      for (int ch = 1; ch <= kCount; ++ch)
+        if (channels_[ch].clip) due = std::min(due, channels_[ch].endsAt);
+    if (due != Runtime::kNever) rt_.wakeAt(due);
+  }
 
   void note(AudioCall call) {
     if (record_) calls_.push_back(std::move(call));
@@ -580,6 +615,7 @@ class Mixer : public Audio {
     c.onComplete = nullptr;
     if (c.clip) --playing_;
     c.clip.reset();
+    if (!polling_) askWake();  // the poll delivers what it ended itself
   }
 
   Runtime& rt_;
@@ -588,6 +624,8 @@ class Mixer : public Audio {
   int poller_ = 0;
   std::array<Channel, kCount + 1> channels_{};
   int playing_ = 0;  // channels with a clip on them
+  double pumped_ = 0;  // when the output was last pumped
+  bool polling_ = false;
   float master_ = 1;
   int reserved_ = 0;
   std::vector<AudioCall> calls_;
@@ -602,7 +640,7 @@ std::unique_ptr<Audio> makeAudio(Runtime& rt) {
 
 std::unique_ptr<Audio> makeAudio(Runtime& rt, const std::optional<std::string>& device) {
   if (device) {
-    auto al = std::make_unique<AlOutput>(*device);
+    auto al = std::make_unique<AlOutput>(*device, [&rt] { rt.wake(); });
     if (al->ok()) return std::make_unique<Mixer>(rt, std::move(al), false);
     std::fprintf(stderr, "audio: no sound device, running silent\n");
   }

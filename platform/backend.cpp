@@ -35,6 +35,7 @@ class SdlBackend : public Backend {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r_, &info) == 0) {
       software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
       max_ = std::min(info.max_texture_width > 0 ? info.max_texture_width : 2048,
                       info.max_texture_height > 0 ? info.max_texture_height : 2048);
     }
@@ -109,6 +110,7 @@ class SdlBackend : public Backend {
   }
   bool plainShapes() const override { return software_; }
   void present(const std::vector<SDL_Rect>&) override { SDL_RenderPresent(r_); }
+  bool presentsInStep() const override { return vsync_; }
 
  private:
   static SDL_Texture* of(Texture* t) { return static_cast<SdlTexture*>(t)->tex; }
@@ -131,6 +133,7 @@ class SdlBackend : public Backend {
   SDL_Renderer* r_;
   bool partial_;
   bool software_ = false;
+  bool vsync_ = false;
   int max_ = 2048;
   Texture* target_ = nullptr;
 };
@@ -299,14 +302,20 @@ class RasterBackend : public Backend {
       SDL_Rect r;
       if (cleared(k, r)) area += static_cast<long>(r.w) * r.h;
     }
-    if (target_ || area < kBandArea || c.h < 64) {
+    // A group's texture is drawn in bands too, as a large change of the frame is: made all at
+    // once, it would hold up the frame that makes it.
+    if (area < kBandArea || c.h < 64) {
       draw(drawer(), c, 0, c.h);
     } else {
       if (!bands_) {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
         bands_ = std::make_unique<Bands>(std::clamp(cores - 1, 0, kMostHelpers));
-        for (int i = 0; i < bands_->count(); ++i) rasters_.push_back(raster_);
+        for (int i = 0; i < bands_->count(); ++i) {
+          rasters_.push_back(raster_);
+          pictureRasters_.push_back(pictures_);
+        }
       }
+      std::vector<Raster>& rasters = target_ ? pictureRasters_ : rasters_;
       // Bands of equal work: each row weighs the width cleared on it.
       rowWork_.assign(static_cast<std::size_t>(c.h) + 1, 0);
       for (const Command& k : cmds_) {
@@ -329,7 +338,7 @@ class RasterBackend : public Backend {
       auto job = [&](int thread) {
         for (int b = next++; b < n; b = next++) {
           const int y0 = cuts_[static_cast<std::size_t>(b)], y1 = cuts_[static_cast<std::size_t>(b) + 1];
-          if (y1 > y0) draw(rasters_[static_cast<std::size_t>(thread)], c, y0, y1);
+          if (y1 > y0) draw(rasters[static_cast<std::size_t>(thread)], c, y0, y1);
         }
       };
       bands_->run(job);
@@ -429,7 +438,8 @@ class RasterBackend : public Backend {
   std::vector<Command> cmds_;
   std::vector<int> indices_;
   std::unique_ptr<Bands> bands_;
-  std::vector<Raster> rasters_;  // one a band
+  std::vector<Raster> rasters_;         // one a band, on the window
+  std::vector<Raster> pictureRasters_;  // ... and on target textures
   std::vector<long> rowWork_;
   std::vector<int> cuts_;
 };

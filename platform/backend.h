@@ -74,6 +74,8 @@ class Backend {
   // The frame drawn is shown; `boxes` are where it changed (one box over all of it when it
   // was drawn whole).
   virtual void present(const std::vector<SDL_Rect>& boxes) = 0;
+  // Presenting waits for the display's own refresh (so frames already come on its beat).
+  virtual bool presentsInStep() const { return false; }
 };
 
 // SDL's renderer (not owned). On SDL's software renderer frames are drawn whole unless

@@ -179,6 +179,11 @@ void Group::relink(DisplayObject& o) {
     auto& sp = static_cast<Sprite&>(o);
     if (o.runtime_) o.runtime_->unlistSprite(sp);
     if (runtime_ && !o.removed_) runtime_->enlistSprite(sp);
+    sp.key_ = runtime_ ? runtime_->imageKey(sp.sheet.path, sp.sheet.baseDir) : -1;
+  }
+  if (o.runtime_ != runtime_ && o.kind_ == Kind::Image) {
+    auto& im = static_cast<Image&>(o);
+    im.key_ = runtime_ ? runtime_->imageKey(im.path, im.baseDir) : -1;
   }
   o.runtime_ = runtime_;
   if (o.kind_ == Kind::Group)
@@ -242,12 +247,12 @@ void Group::clear() {
 
 float Image::width() const {
   if (w_ > 0 || !runtime_) return w_;
-  return runtime_->imageSize(path, baseDir).x;
+  return runtime_->imageSize(key_).x;
 }
 
 float Image::height() const {
   if (h_ > 0 || !runtime_) return h_;
-  return runtime_->imageSize(path, baseDir).y;
+  return runtime_->imageSize(key_).y;
 }
 
 Sprite::Sprite(ImageSheet sh, std::vector<SpriteSequence> seqs, float w, float h)

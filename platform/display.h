@@ -329,10 +329,17 @@ class Image : public BoxObject {
   // Size 0 by 0 means the file's own size in content units.
   Image(std::string path, float w = 0, float h = 0, BaseDir dir = BaseDir::Resource)
       : BoxObject(Kind::Image, w, h), path(std::move(path)), baseDir(dir) {}
-  std::string path;
-  BaseDir baseDir;
+  // The file, for the life of the object (what draws it knows it by its runtime's image key).
+  const std::string path;
+  const BaseDir baseDir;
   float width() const override;
   float height() const override;
+  // The runtime's key for the file, from the time the image joins a runtime's tree; -1 before.
+  int imageKey() const { return key_; }
+
+ private:
+  friend class Group;
+  int key_ = -1;
 };
 
 // One row of equal frames in one image file.
@@ -355,8 +362,10 @@ struct SpriteSequence {
 class Sprite : public BoxObject {
  public:
   Sprite(ImageSheet sheet, std::vector<SpriteSequence> seqs, float w = 0, float h = 0);
-  ImageSheet sheet;
+  const ImageSheet sheet;  // for the life of the sprite, as an image's file is
   std::vector<SpriteSequence> sequences;
+  // The runtime's key for the sheet's file, from the time the sprite joins a runtime's tree; -1 before.
+  int imageKey() const { return key_; }
 
   void setSequence(const std::string& name);
   void play();
@@ -372,6 +381,8 @@ class Sprite : public BoxObject {
 
  private:
   friend class Runtime;
+  friend class Group;
+  int key_ = -1;
   std::size_t live_ = kNotLive;  // place in the runtime's list of sprites
   static constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
   const SpriteSequence* current() const;

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/eventfd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -162,6 +164,8 @@ size_t readHeader(char* data, size_t size, size_t count, void* user) {
 class OffLoopWorker {
  public:
   using Job = std::function<void(NetworkEvent&)>;
+  // `done` runs on the worker's thread after each job, to wake the loop that collects it.
+  explicit OffLoopWorker(std::function<void()> done) : done_(std::move(done)) {}
   ~OffLoopWorker() {
     {
       std::lock_guard lock(m_);
@@ -181,8 +185,8 @@ class OffLoopWorker {
   // The events whose work has ended, in the order they ended.
   std::vector<std::pair<std::uint64_t, NetworkEvent>> take() {
     std::lock_guard lock(m_);
-    auto out = std::move(done_);
-    done_.clear();
+    auto out = std::move(finished_);
+    finished_.clear();
     return out;
   }
 
@@ -208,15 +212,89 @@ class OffLoopWorker {
       }
       item.job = nullptr;  // what the job holds goes here, off the loop
       lock.lock();
-      done_.emplace_back(item.id, std::move(item.event));
+      finished_.emplace_back(item.id, std::move(item.event));
+      lock.unlock();
+      if (done_) done_();
+      lock.lock();
     }
   }
 
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<Item> queue_;
-  std::vector<std::pair<std::uint64_t, NetworkEvent>> done_;
+  std::vector<std::pair<std::uint64_t, NetworkEvent>> finished_;
+  std::function<void()> done_;
   bool stop_ = false;
+  std::thread thread_;
+};
+
+// Waits on the transfers' sockets on a thread of its own and wakes the loop when one is
+// ready, so that a loop that sleeps between frames hears of an answer as soon as it comes.
+// After a wake it waits on nothing until it is given the sockets again (by the poll that read
+// them), so a socket that stays ready wakes the loop at most once a frame.
+class SocketWatch {
+ public:
+  explicit SocketWatch(Runtime& rt) : rt_(rt), signal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (signal_ >= 0) thread_ = std::thread([this] { run(); });
+  }
+  ~SocketWatch() {
+    {
+      std::lock_guard lock(m_);
+      quit_ = true;
+    }
+    poke();
+    if (thread_.joinable()) thread_.join();
+    if (signal_ >= 0) ::close(signal_);
+  }
+  SocketWatch(const SocketWatch&) = delete;
+  SocketWatch& operator=(const SocketWatch&) = delete;
+
+  // The sockets to wait on from now on (none: wait on nothing).
+  void watch(std::vector<pollfd> fds) {
+    {
+      std::lock_guard lock(m_);
+      auto same = [](const pollfd& a, const pollfd& b) { return a.fd == b.fd && a.events == b.events; };
+      if (armed_ && std::equal(fds.begin(), fds.end(), fds_.begin(), fds_.end(), same)) return;
+      fds_ = std::move(fds);
+      armed_ = true;
+    }
+    poke();
+  }
+
+ private:
+  void poke() {
+    const std::uint64_t one = 1;
+    if (signal_ >= 0) (void)!::write(signal_, &one, sizeof one);
+  }
+  void run() {
+    std::vector<pollfd> fds;
+    for (;;) {
+      {
+        std::lock_guard lock(m_);
+        if (quit_) return;
+        fds = armed_ ? fds_ : std::vector<pollfd>{};
+      }
+      fds.push_back({signal_, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), -1) <= 0) continue;
+      if (fds.back().revents != 0) {  // new sockets, or the end
+        std::uint64_t n;
+        (void)!::read(signal_, &n, sizeof n);
+        continue;
+      }
+      {
+        std::lock_guard lock(m_);
+        armed_ = false;
+      }
+      rt_.wake();
+    }
+  }
+
+  Runtime& rt_;
+  int signal_;
+  std::mutex m_;
+  std::vector<pollfd> fds_;
+  bool armed_ = false;  // fds_ is waited on
+  bool quit_ = false;
   std::thread thread_;
 };
 
@@ -278,9 +356,12 @@ class CurlNetwork : public Network {
         auto [fn, event] = finish(easy, result);
         const std::uint64_t id = nextJob_++;
         offLoop_.emplace(id, std::move(fn));
-        if (!worker_) worker_ = std::make_unique<OffLoopWorker>();
+        if (!worker_) worker_ = std::make_unique<OffLoopWorker>([this] { rt_.wake(); });
         worker_->add(id, std::move(event), std::move(job));
       }
+      awaitTransfers();
+    } else if (watch_) {
+      watch_->watch({});
     }
     // A listener may start new requests; they are picked up by a later poll.
     for (auto& [fn, event] : ready)
@@ -295,6 +376,34 @@ class CurlNetwork : public Network {
     std::function<void(NetworkEvent&)> offLoop;
   };
   using Done = std::pair<NetworkListener, NetworkEvent>;
+
+  // The transfers move on when one of their sockets is ready or when curl's own timeout is due
+  // (a connection's time-out, a resolver that has no socket to wait on).
+  void awaitTransfers() {
+    long timeout = -1;
+    curl_multi_timeout(multi_, &timeout);
+    fd_set reads, writes, errors;
+    FD_ZERO(&reads);
+    FD_ZERO(&writes);
+    FD_ZERO(&errors);
+    int most = -1;
+    curl_multi_fdset(multi_, &reads, &writes, &errors, &most);
+    // No socket to wait on yet: curl asks to be called again in a little while.
+    if (most < 0 && (timeout < 0 || timeout > kNoSocketMs)) timeout = kNoSocketMs;
+    if (timeout >= 0) rt_.wakeAt(rt_.now() + static_cast<double>(timeout));
+    if (rt_.headless()) return;  // every frame polls: there is no sleep to wake from
+    std::vector<pollfd> fds;
+    for (int fd = 0; fd <= most; ++fd) {
+      short events = 0;
+      if (FD_ISSET(fd, &reads)) events |= POLLIN;
+      if (FD_ISSET(fd, &writes)) events |= POLLOUT;
+      if (FD_ISSET(fd, &errors)) events |= POLLPRI;
+      if (events != 0) fds.push_back({fd, events, 0});
+    }
+    if (!watch_) watch_ = std::make_unique<SocketWatch>(rt_);
+    watch_->watch(std::move(fds));
+  }
+  static constexpr long kNoSocketMs = 100;
 
   void start(const std::string& url, std::string saveAs, RequestOptions options, NetworkListener fn) {
     if (settings.loopbackOnly && !isLoopbackHost(urlHost(url))) return fail(std::move(fn), saveAs);
@@ -326,11 +435,13 @@ class CurlNetwork : public Network {
       return fail(std::move(t->fn), t->saveAs);
     }
     live_.emplace(easy, std::move(t));
+    rt_.wantFrame();  // the next poll starts it
   }
 
   // A request that could not even start fails like one that got no answer.
   void fail(NetworkListener fn, std::string response) {
     due_.emplace_back(std::move(fn), NetworkEvent{true, -1, std::move(response)});
+    rt_.wantFrame();
   }
 
   Done finish(CURL* easy, CURLcode result) {
@@ -373,6 +484,7 @@ class CurlNetwork : public Network {
   std::map<std::uint64_t, NetworkListener> offLoop_;
   std::uint64_t nextJob_ = 1;
   std::unique_ptr<OffLoopWorker> worker_;
+  std::unique_ptr<SocketWatch> watch_;  // made with the first transfer of a window's loop
 };
 
 }  // namespace

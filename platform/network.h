@@ -3,7 +3,9 @@
 // Requests run on libcurl's multi interface, which the runtime polls once a frame; a
 // listener only ever runs from that poll, so completions arrive on the event loop, in a
 // frame after the call that started them. Work on an answer that would hold up a frame
-// (decoding it) can run on the network's worker thread before its listener gets it.
+// (decoding it) can run on the network's worker thread before its listener gets it. With a
+// window, the loop that sleeps between frames is woken when a transfer's socket is ready,
+// curl's timeout is due, or the worker hands an answer back.
 #pragma once
 
 #include <functional>

@@ -29,6 +29,8 @@ float ParticleSystem::rnd() {
 }
 
 void ParticleSystem::defineType(ParticleType t) {
+  t.imageKeys.clear();
+  for (const std::string& image : t.images) t.imageKeys.push_back(rt_.imageKey(image, BaseDir::Resource));
   std::string n = t.name;
   types_[n] = std::make_unique<ParticleType>(std::move(t));
 }
@@ -83,6 +85,7 @@ void ParticleSystem::start(const std::string& name) {
   for (auto& a : e->attachments) a.emitted = 0;
   // Bursts show over what was drawn before them.
   e->toFront();
+  rt_.wantFrame();
 }
 
 void ParticleSystem::stop(const std::string& name) {
@@ -124,9 +127,11 @@ void ParticleSystem::update() {
   double dtMs = last_ < 0 ? 0 : now - last_;
   last_ = now;
   float dt = static_cast<float>(dtMs / 1000.0);
+  bool busy = false;
   for (auto it = emitters_.begin(); it != emitters_.end(); ++it) {
     Emitter* e = it->second.get();
     if (!e) continue;
+    busy = busy || e->active();
     // Emission.
     if (e->emitting) {
       double since = now - e->startedAt;
@@ -188,6 +193,8 @@ void ParticleSystem::update() {
       return false;
     });
   }
+  // Particles in flight move on every frame; between bursts the loop may sleep.
+  if (busy) rt_.wantFrame();
 }
 
 }  // namespace pf

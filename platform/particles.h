@@ -21,6 +21,7 @@ enum class BlendMode { Normal, Additive, Screen };
 struct ParticleType {
   std::string name;
   std::vector<std::string> images;  // one picked at random for each particle
+  std::vector<int> imageKeys;       // the runtime's keys for them, given by the system's defineType
   float width = 16, height = 16;
   float startSpeed = 0;       // units a second
   float speedChange = 0;      // units a second, added 60 times a second
@@ -97,7 +98,8 @@ class ParticleSystem {
   void stop(const std::string& name);
   bool isActive(const std::string& name) const;
   void setStartColor(const std::string& type, float r, float g, float b);
-  // Moves every emitter and particle to the runtime's current time.
+  // Moves every emitter and particle to the runtime's current time. Asks the runtime for the
+  // next frame while any emitter is busy: called on each frame, it needs no frames of its own.
   void update();
 
  private:

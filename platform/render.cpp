@@ -86,6 +86,7 @@ constexpr int kMaxOnPage = 512;  // larger images get a texture of their own
 constexpr int kPageSize = 2048;  // a page is filled before the next is made (every image of one size class fits one)
 
 constexpr int kSteadyFrames = 30;               // a group still this long is drawn into a texture
+constexpr int kMostWaitDoublings = 5;           // ... twice as long after each refusal past the first, up to 32 times
 constexpr std::size_t kCacheMinTriangles = 24;  // smaller groups are cheaper drawn as they are
 constexpr int kMaxCaches = 4;
 constexpr std::int64_t kCacheUnusedFrames = 60;  // a texture unused this long is let go
@@ -214,6 +215,7 @@ Renderer::~Renderer() {
   backend_->setTarget(nullptr);
   backend_->destroy(frameTex_);
   for (auto& [k, c] : caches_) backend_->destroy(c.tex);
+  destroyRetired();
   for (auto& p : pages_) backend_->destroy(p.tex);
   for (auto& byDir : images_)
     for (auto& table : byDir)
@@ -240,6 +242,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   runs_.clear();
   ++frame_;
   cachedUsed_ = 0;
+  root_ = &root;
   Affine screen{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY};
   drawObject(root, screen, 1);
   // Textures no group has used for a while go, and so do the records of groups that went.
@@ -259,7 +262,10 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
 
   bool same = !dirty_ && runs_ == lastRuns_ && idx_ == lastIdx_ && verts_.size() == lastVerts_.size() &&
               (verts_.empty() || std::memcmp(verts_.data(), lastVerts_.data(), verts_.size() * sizeof(SDL_Vertex)) == 0);
-  if (same) return false;
+  if (same) {
+    destroyRetired();
+    return false;
+  }
 
   // Drawn again only where it changed, when the target still holds the last frame at this size.
   const bool kept = keepFrame();
@@ -288,6 +294,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   std::swap(idx_, lastIdx_);
   std::swap(runs_, lastRuns_);
   std::swap(tris_, lastTris_);
+  destroyRetired();
 
   // Clock texts change every second; do not keep every one of them.
   if (texts_.size() > 1500) {
@@ -535,6 +542,23 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
   return out;
 }
 
+const Renderer::Slice& Renderer::image(const Runtime* owner, int key, const std::string& path, BaseDir dir) {
+  if (key < 0 || owner != &rt_) return image(path, dir);
+  auto& table = keyed_[box_.scale >= 2 ? 1 : 0];
+  const auto at = static_cast<std::size_t>(key);
+  if (at >= table.size()) table.resize(at + 1);
+  KeyedSlice& k = table[at];
+  if (!k.known) {
+    const Slice& s = image(path, dir);
+    // A picture on a texture of its own is let go when no frame has drawn it for a while, so
+    // it is kept by path alone, where each draw marks it used.
+    if (s.own) return s;
+    k.slice = s;
+    k.known = true;
+  }
+  return k.slice;
+}
+
 const Renderer::Slice& Renderer::image(const std::string& path, BaseDir dir) {
   const bool hi = box_.scale >= 2;
   auto& table = images_[dir == BaseDir::Resource ? 0 : 1][hi ? 1 : 0];
@@ -566,14 +590,14 @@ void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parent
     case DisplayObject::Kind::Group: drawGroup(static_cast<Group&>(obj), t, alpha); break;
     case DisplayObject::Kind::Image: {
       auto& im = static_cast<Image&>(obj);
-      drawImage(obj, t, alpha, image(im.path, im.baseDir), 0, 1);
+      drawImage(obj, t, alpha, image(im.runtime(), im.imageKey(), im.path, im.baseDir), 0, 1);
       break;
     }
     case DisplayObject::Kind::Sprite: {
       auto& sp = static_cast<Sprite&>(obj);
       int n = std::max(1, sp.sheet.numFrames);
       float f = static_cast<float>(std::clamp(sp.sheetFrame(), 1, n) - 1);
-      drawImage(obj, t, alpha, image(sp.sheet.path, sp.sheet.baseDir), f / static_cast<float>(n),
+      drawImage(obj, t, alpha, image(sp.runtime(), sp.imageKey(), sp.sheet.path, sp.sheet.baseDir), f / static_cast<float>(n),
                 (f + 1) / static_cast<float>(n));
       break;
     }
@@ -590,7 +614,9 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
   const std::size_t v0 = verts_.size(), i0 = idx_.size(), r0 = runs_.size();
   const int c0 = runs_.empty() ? 0 : runs_.back().count;
   for (auto& c : g.children()) drawObject(*c, t, alpha);
-  if (idx_.size() - i0 < 3 * kCacheMinTriangles || outW_ <= 0 || outH_ <= 0) return;
+  // (The frame itself is kept from one frame to the next: a texture of all of it would only be
+  // made to be let go at its first change.)
+  if (&g == root_ || idx_.size() - i0 < 3 * kCacheMinTriangles || outW_ <= 0 || outH_ <= 0) return;
   Cache& c = caches_[&g];
   if (c.owner.lock().get() != &g) {
     dropCache(c);
@@ -602,7 +628,9 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
   c.hash = h;
   if (c.refused && h != c.refusedHash) c.refused = false;  // changed since: try again once still
   if (c.tex && (c.texHash != h || c.outW != outW_ || c.outH != outH_)) dropCache(c);
-  if (!c.tex && !c.refused && c.steady >= kSteadyFrames && cachesLive_ < kMaxCaches) buildCache(c, v0, i0, r0);
+  const int steadyFor = kSteadyFrames << std::clamp(c.refusals - 1, 0, kMostWaitDoublings);
+  if (!c.tex && !c.refused && c.steady >= steadyFor && cachesLive_ < kMaxCaches && !buildCache(c, v0, i0, r0))
+    ++c.refusals;
   if (!c.tex) return;
   // Drawn from the texture: the group's geometry gives way to one quad over its box.
   c.usedFrame = frame_;
@@ -747,11 +775,14 @@ void Renderer::releaseUnused() {
 
 void Renderer::dropCache(Cache& c) {
   if (!c.tex) return;
-  backend_->destroy(c.tex);
+  retired_.push_back(c.tex);
   c.tex = nullptr;
   --cachesLive_;
-  // A new texture may take the destroyed one's address: compare nothing with it.
-  dirty_ = true;
+}
+
+void Renderer::destroyRetired() {
+  for (Texture* t : retired_) backend_->destroy(t);
+  retired_.clear();
 }
 
 void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1) {
@@ -967,26 +998,31 @@ void Renderer::drawParticles(Emitter& e, const Affine& parent, float alpha) {
   using Key = ParticleKey;
   std::vector<Key>& keys = particleKeys_;
   keys.clear();
-  auto keyOf = [](const Particle& p) -> Key {
+  const bool ours = e.runtime() == &rt_;
+  auto keyOf = [&](const Particle& p) -> Key {
     const ParticleType& t = *p.type;
-    return {&t.images[static_cast<std::size_t>(p.image) % t.images.size()], static_cast<int>(t.blend)};
+    const std::size_t i = static_cast<std::size_t>(p.image) % t.images.size();
+    // The keys the particle system gave the type's images (a type of no system's here, or of
+    // another runtime's, is known by its names).
+    const int image = ours && t.imageKeys.size() == t.images.size() ? t.imageKeys[i] : rt_.imageKey(t.images[i], BaseDir::Resource);
+    return {image, static_cast<int>(t.blend), 0};
   };
-  auto less = [](const Key& a, const Key& b) { return std::tie(*a.image, a.blend) < std::tie(*b.image, b.blend); };
+  auto same = [](const Key& a, const Key& b) { return a.image == b.image && a.blend == b.blend; };
+  auto less = [](const Key& a, const Key& b) { return std::tie(a.order, a.blend) < std::tie(b.order, b.blend); };
   for (const Particle& p : e.particles) {
     if (p.type->images.empty()) continue;
     Key k = keyOf(p);
-    auto at = std::lower_bound(keys.begin(), keys.end(), k, less);
-    if (at == keys.end() || less(k, *at)) keys.insert(at, k);
+    if (std::any_of(keys.begin(), keys.end(), [&](const Key& seen) { return same(seen, k); })) continue;
+    k.order = rt_.imageOrder(k.image);
+    keys.insert(std::lower_bound(keys.begin(), keys.end(), k, less), k);
   }
   for (const Key& k : keys) {
-    const Slice& s = image(*k.image, BaseDir::Resource);
+    const Slice& s = image(&rt_, k.image, rt_.imagePath(k.image), rt_.imageDir(k.image));
     if (!s.tex) continue;
     SDL_BlendMode blend = particleBlend(k.blend);
     for (const Particle& p : e.particles) {
       const ParticleType& t = *p.type;
-      if (t.images.empty()) continue;
-      Key pk = keyOf(p);
-      if (less(pk, k) || less(k, pk)) continue;
+      if (t.images.empty() || !same(keyOf(p), k)) continue;
       float a = std::clamp(p.alpha, 0.0f, 1.0f) * alpha;
       if (a <= 0 || p.scale <= 0) continue;
       float hw = t.width * p.scale * e.xScale / 2, hh = t.height * p.scale * e.yScale / 2;

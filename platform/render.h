@@ -159,6 +159,9 @@ class Renderer {
     std::int64_t usedFrame = 0;
     bool refused = false;  // its texture could not be composed exactly: drawn as it is
     std::uint64_t refusedHash = 0;  // ... while its geometry stays this
+    // Textures made for it and refused: a group refused again and again (a board of tiles with
+    // gaps does not cover its box) waits longer before the next is tried.
+    int refusals = 0;
   };
   void listTriangles();
   bool sameTriangle(const Tri& now, const Tri& before) const;
@@ -174,11 +177,15 @@ class Renderer {
   void eachRunSince(std::size_t idx, std::size_t runs, F&& fn) const;
   void dropCache(Cache& c);
   void releaseUnused();
+  void destroyRetired();
   void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
   void drawText(Text& t, const Affine& tr, float alpha);
   void drawShape(DisplayObject& obj, const Affine& t, float alpha);
   void drawLine(Line& l, const Affine& t, float alpha);
   void drawParticles(Emitter& e, const Affine& parent, float alpha);
+  // An image's picture by its runtime's key (by the path only the first time, or for an
+  // object of another runtime's tree).
+  const Slice& image(const Runtime* owner, int key, const std::string& path, BaseDir dir);
   const Slice& image(const std::string& path, BaseDir dir);
   Slice upload(SDL_Surface* s);
   TextTexture textTexture(const Text& t, int pixelSize, int wrapPx, int boxPx);
@@ -203,6 +210,11 @@ class Renderer {
   std::vector<Page> pages_;
   Slice white_;                    // texture coordinates of a white patch (no texture on software)
   std::map<std::string, Slice, std::less<>> images_[2][2];  // [base dir][@2x]
+  struct KeyedSlice {
+    Slice slice;
+    bool known = false;
+  };
+  std::vector<KeyedSlice> keyed_[2];  // [@2x], by the runtime's image key
   std::map<TextKeys::Key, TextTexture, TextKeys::Less> texts_;
   int fontsSeen_ = -1;
   std::optional<SDL_BlendMode> screenBlend_;
@@ -219,14 +231,19 @@ class Renderer {
   int keptW_ = 0, keptH_ = 0;          // ... at this size
   std::vector<Point> outline_;
   struct ParticleKey {
-    const std::string* image;
+    int image;  // the runtime's key
     int blend;
+    int order;  // of the image's name among all
   };
   std::vector<ParticleKey> particleKeys_;
   bool dirty_ = true;
   int drawCalls_ = 0;
   std::unordered_map<const DisplayObject*, Cache> caches_;
   int cachesLive_ = 0, cachedUsed_ = 0;
+  const DisplayObject* root_ = nullptr;  // what the frame draws
+  // Group textures let go this frame: the last frame's triangles may name them, so they stay
+  // until it is drawn (a texture made meanwhile cannot take one's address).
+  std::vector<Texture*> retired_;
   std::int64_t frame_ = 0;
   std::vector<SDL_FPoint> moved_;
 };

@@ -25,7 +25,14 @@ namespace pf {
 
 namespace {
 constexpr double kEps = 1e-6;
+// Where in its slot a frame reaches the window: the work of a frame up to this part of the
+// period keeps the frames evenly apart.
+constexpr double kPresentPhase = 0.5;
 }
+
+double Runtime::FrameGrid::slotOf(double t) const { return start + std::floor((t - start) / period + kEps) * period; }
+
+double Runtime::FrameGrid::slotAfter(double t) const { return start + std::ceil((t - start) / period - kEps) * period; }
 
 struct Runtime::TransitionTask : Task {
   explicit TransitionTask(const Runtime& r) : rt(r) {}
@@ -163,6 +170,8 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
       std::fprintf(stderr, "runtime: %s, running headless\n", nowindow.c_str());
       opts_.headless = true;
     } else {
+      wakeEvent_ = SDL_RegisterEvents(1);
+      if (wakeEvent_ == static_cast<std::uint32_t>(-1)) wakeEvent_ = 0;
       window_->cache = std::make_unique<ImageCache>();
       window_->renderer = std::make_unique<Renderer>(*this, std::move(backend), *window_->cache);
       int w = 0, h = 0;
@@ -397,9 +406,11 @@ void Runtime::removeKeyListener(int handle) {
   std::erase_if(keyListeners_, [&](auto& p) { return p.first == handle; });
 }
 
-int Runtime::addFrameListener(std::function<void()> fn) {
+int Runtime::addFrameListener(std::function<void()> fn, FramePace pace) {
   int h = nextHandle_++;
-  frameListeners_.emplace_back(h, std::make_unique<std::function<void()>>(std::move(fn)));
+  const bool steady = pace == FramePace::Steady;
+  frameListeners_.push_back({h, std::make_unique<std::function<void()>>(std::move(fn)), steady});
+  if (steady) ++steadyListeners_;
   return h;
 }
 
@@ -407,7 +418,7 @@ void Runtime::removeFrameListener(int handle) { removeHook(frameListeners_, hand
 
 int Runtime::addPoller(std::function<void()> fn) {
   int h = nextHandle_++;
-  pollers_.emplace_back(h, std::make_unique<std::function<void()>>(std::move(fn)));
+  pollers_.push_back({h, std::make_unique<std::function<void()>>(std::move(fn))});
   return h;
 }
 
@@ -415,11 +426,12 @@ void Runtime::removePoller(int handle) { removeHook(pollers_, handle); }
 
 void Runtime::removeHook(std::vector<Hook>& hooks, int handle) {
   for (auto it = hooks.begin(); it != hooks.end();) {
-    if (it->first != handle) {
+    if (it->id != handle) {
       ++it;
       continue;
     }
-    if (&hooks == hooksRunning_) retiredHooks_.push_back(std::move(it->second));
+    if (it->steady) --steadyListeners_;
+    if (&hooks == hooksRunning_) retiredHooks_.push_back(std::move(it->fn));
     it = hooks.erase(it);
   }
 }
@@ -566,10 +578,11 @@ void Runtime::step() {
   if (opts_.headless) {
     now_ += 1000.0 / opts_.fps;
   } else {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                  .count();
-    now_ = static_cast<double>(ms - realStartMs_);
+    now_ = std::floor(clockMs());
   }
+  // What was asked for before this frame is had by it; what this frame's work asks for is
+  // gathered anew.
+  wakeAsked_ = kNever;
   if (!posted_.empty()) {
     auto posted = std::move(posted_);
     posted_.clear();
@@ -592,7 +605,7 @@ void Runtime::runHooks(std::vector<Hook>& hooks, bool skipRemoved) {
   std::vector<std::pair<int, std::function<void()>*>> round;
   round.swap(hooksNow_);
   round.clear();
-  for (const Hook& hook : hooks) round.emplace_back(hook.first, hook.second.get());
+  for (const Hook& hook : hooks) round.emplace_back(hook.id, hook.fn.get());
   struct Running {
     Runtime& rt;
     std::vector<Hook>* before;
@@ -608,7 +621,7 @@ void Runtime::runHooks(std::vector<Hook>& hooks, bool skipRemoved) {
   {
     Running running(*this, hooks);
     for (auto [id, fn] : round) {
-      bool still = !skipRemoved || std::any_of(hooks.begin(), hooks.end(), [id = id](auto& p) { return p.first == id; });
+      bool still = !skipRemoved || std::any_of(hooks.begin(), hooks.end(), [id = id](auto& p) { return p.id == id; });
       if (still) (*fn)();
     }
   }
@@ -632,77 +645,154 @@ void Runtime::draw() {
   Letterbox box = Letterbox::fit(w, h);
   contentScale_ = box.scale;
   // A frame the same as the one on screen is not drawn again.
-  if (r.draw(*stage_, box)) r.backend().present(r.redrawn());
+  if (!r.draw(*stage_, box)) return;
+  // Frames reach the window on a steady beat, a fixed time after their slot, so that one whose
+  // work took longer than the one before (up to that time) does not come later than its slot
+  // says; a backend that waits for the display when it presents keeps its own beat.
+  if (!r.backend().presentsInStep()) {
+    const double wait = presentAt_ - clockMs();
+    if (wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
+  }
+  r.backend().present(r.redrawn());
 }
 
 int Runtime::drawCalls() const { return window_ ? window_->renderer->drawCalls() : 0; }
 
 void Runtime::pumpWindowEvents() {
   SDL_Event e;
-  int ww = 1, wh = 1, rw = 1, rh = 1;
-  if (window_) {
+  while (SDL_PollEvent(&e)) windowEvent(e);
+}
+
+bool Runtime::windowEvent(const SDL_Event& e) {
+  const bool due = takeWindowEvent(e);
+  if (due) wantFrame();
+  return due;
+}
+
+bool Runtime::takeWindowEvent(const SDL_Event& e) {
+  auto touch = [this](TouchPhase phase, int px, int py) {
+    int ww = 1, wh = 1, rw = 1, rh = 1;
     SDL_GetWindowSize(window_->window, &ww, &wh);
     window_->renderer->backend().outputSize(rw, rh);
-  }
-  auto toContent = [&](int px, int py) {
     Letterbox box = Letterbox::fit(rw, rh);
     float sx = static_cast<float>(rw) / static_cast<float>(std::max(1, ww));
     float sy = static_cast<float>(rh) / static_cast<float>(std::max(1, wh));
-    return box.toContent(static_cast<float>(px) * sx, static_cast<float>(py) * sy);
+    Point p = box.toContent(static_cast<float>(px) * sx, static_cast<float>(py) * sy);
+    injectTouch(phase, p.x, p.y);
+    return true;
   };
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: exitApp(); break;
-      case SDL_WINDOWEVENT:
-        // What was on screen may be gone: the next frame draws whether or not it changed.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-            e.window.event == SDL_WINDOWEVENT_RESTORED)
-          window_->renderer->invalidate();
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          window_->mouseDown = true;
-          Point p = toContent(e.button.x, e.button.y);
-          injectTouch(TouchPhase::Began, p.x, p.y);
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        if (window_->mouseDown) {
-          Point p = toContent(e.motion.x, e.motion.y);
-          injectTouch(TouchPhase::Moved, p.x, p.y);
-        }
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && window_->mouseDown) {
-          window_->mouseDown = false;
-          Point p = toContent(e.button.x, e.button.y);
-          injectTouch(TouchPhase::Ended, p.x, p.y);
-        }
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        std::string phase = e.type == SDL_KEYDOWN ? "down" : "up";
-        SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK || k == SDLK_BACKSPACE) injectKey("back", phase);
-        if (k == SDLK_MENU || k == SDLK_F1 || k == SDLK_m) injectKey("menu", phase);
-        break;
+  if (wakeEvent_ != 0 && e.type == wakeEvent_) {
+    // Cleared before the frame runs, so that a result handed over during it wakes the loop again.
+    wakePending_ = false;
+    return true;
+  }
+  switch (e.type) {
+    case SDL_QUIT: exitApp(); return true;
+    case SDL_WINDOWEVENT:
+      // What was on screen may be gone: the next frame draws whether or not it changed.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        window_->renderer->invalidate();
+        return true;
       }
-      default: break;
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      window_->mouseDown = true;
+      return touch(TouchPhase::Began, e.button.x, e.button.y);
+    case SDL_MOUSEMOTION:
+      // A pointer that moves over the window with no button down is nothing to the game.
+      return window_->mouseDown && touch(TouchPhase::Moved, e.motion.x, e.motion.y);
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT || !window_->mouseDown) return false;
+      window_->mouseDown = false;
+      return touch(TouchPhase::Ended, e.button.x, e.button.y);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) return false;
+      const std::string phase = e.type == SDL_KEYDOWN ? "down" : "up";
+      const SDL_Keycode k = e.key.keysym.sym;
+      const bool back = k == SDLK_ESCAPE || k == SDLK_AC_BACK || k == SDLK_BACKSPACE;
+      const bool menu = k == SDLK_MENU || k == SDLK_F1 || k == SDLK_m;
+      if (back) injectKey("back", phase);
+      if (menu) injectKey("menu", phase);
+      return back || menu;
     }
+    default: return false;
+  }
+}
+
+void Runtime::wake() {
+  if (wakeEvent_ == 0 || wakePending_.exchange(true)) return;
+  SDL_Event e{};
+  e.type = wakeEvent_;
+  if (SDL_PushEvent(&e) != 1) wakePending_ = false;  // a full queue: the next call tries again
+}
+
+double Runtime::nextDue() const {
+  if (exitRequested_ || !posted_.empty() || !pendingTouches_.empty() || !pendingKeys_.empty() || steadyListeners_ > 0)
+    return now_;
+  double due = wakeAsked_;
+  for (const auto& t : transitions_) {
+    if (!t->alive() || t->paused) continue;
+    // Running (or about to begin): every frame; waiting out its delay: when it begins.
+    due = std::min(due, std::max(now_, t->start + t->tw.delay));
+    if (due <= now_) return now_;
+  }
+  for (const auto& t : timers_)
+    if (t->alive() && !t->paused) due = std::min(due, t->due);
+  // A frame task that runs asks for every frame.
+  for (const auto& t : frameTasks_)
+    if (t->alive() && !t->paused) return now_;
+  for (const Sprite* s : sprites_) {
+    const SpriteSequence* seq = s->playing_ ? s->current() : nullptr;
+    if (!seq || seq->count <= 1) continue;
+    if (s->needStart_) return now_;
+    // Its next frame, counted as its update counts them.
+    const double perFrame = std::max(1.0, seq->time / seq->count);
+    const double step = std::floor((now_ - s->startMs_) / perFrame);
+    due = std::min(due, s->startMs_ + (step + 1) * perFrame);
+  }
+  return due;
+}
+
+double Runtime::clockMs() const {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  return static_cast<double>(ns.count()) / 1e6 - static_cast<double>(realStartMs_);
+}
+
+void Runtime::waitForFrame(const FrameGrid& grid, double earliest) {
+  for (;;) {
+    // The first slot at or after the time due; and a frame's now() is the whole ms of the clock
+    // at its start, so not before the whole ms at or after that time.
+    const double due = nextDue();
+    const double at = due == kNever ? kNever : std::max(grid.slotAfter(std::max(earliest, due)), std::ceil(due - kEps));
+    const double left = at - clockMs();
+    if (left <= 0) return;
+    SDL_Event e;
+    const int timeout = at == kNever ? -1 : static_cast<int>(std::ceil(left));
+    // Nothing came and nothing made anything due (or waiting failed): the time has come.
+    if (SDL_WaitEventTimeout(&e, timeout) == 0) return;
+    windowEvent(e);
   }
 }
 
 void Runtime::runWindow() {
   if (!window_) return;
-  double frameMs = 1000.0 / opts_.fps;
+  // Frames run on the slots of one grid at the frame rate, from the first frame on, as they
+  // did when the loop ran every slot: a slot with nothing due is passed over, and a timer
+  // fires on the slot it always fired on.
+  const FrameGrid grid{clockMs(), 1000.0 / opts_.fps};
+  double earliest = grid.start;
+  wantFrame();  // the first frame shows the stage
   while (!exitRequested_) {
-    auto t0 = std::chrono::steady_clock::now();
+    waitForFrame(grid, earliest);
+    const double slot = grid.slotOf(clockMs());  // this frame's slot (or the one it overran into)
+    earliest = slot + grid.period;
+    presentAt_ = slot + grid.period * kPresentPhase;
     pumpWindowEvents();
     step();
-    double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (spent < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - spent));
   }
 }
 
@@ -803,19 +893,37 @@ Point Runtime::measureTextUncached(const Text& t) {
   return {t.boxWidth > 0 ? t.boxWidth : static_cast<float>(e.w), static_cast<float>(e.h)};
 }
 
-Point Runtime::imageSize(const std::string& path, BaseDir dir) {
+Point Runtime::imageSize(const std::string& path, BaseDir dir) { return imageSize(imageKey(path, dir)); }
+
+int Runtime::imageKey(const std::string& path, BaseDir dir) {
+  auto [it, added] = imageKeys_.try_emplace({path, dir == BaseDir::Resource ? 0 : 1}, static_cast<int>(images_.size()));
+  if (added) {
+    images_.push_back({path, dir, std::nullopt, 0});
+    imageOrderStale_ = true;
+  }
+  return it->second;
+}
+
+Point Runtime::imageSize(int key) {
   // Drawing asks for the size of every image without one of its own each frame.
-  auto& known = imageSizes_[dir == BaseDir::Resource ? 0 : 1];
-  auto it = known.find(path);
-  if (it != known.end()) return it->second;
+  ImageFile& file = images_[static_cast<std::size_t>(key)];
+  if (file.size) return *file.size;
   // With a window the decoded file waits in the window's cache for its upload; headless
   // only its size is kept.
   ImageCache& cache = window_ ? *window_->cache : *(cache_ ? cache_ : (cache_ = std::make_unique<ImageCache>()));
-  const std::string full = resolvePath(path, dir);
-  Point size = cache.size(full).value_or(Point{0, 0});
+  const std::string full = resolvePath(file.path, file.dir);
+  file.size = cache.size(full).value_or(Point{0, 0});
   if (!window_) cache.release(full);
-  known.emplace(path, size);
-  return size;
+  return *file.size;
+}
+
+int Runtime::imageOrder(int key) {
+  if (imageOrderStale_) {
+    int n = 0;
+    for (const auto& [name, k] : imageKeys_) images_[static_cast<std::size_t>(k)].order = n++;
+    imageOrderStale_ = false;
+  }
+  return images_[static_cast<std::size_t>(key)].order;
 }
 
 std::string Runtime::resolvePath(const std::string& path, BaseDir dir) const {

@@ -3,10 +3,28 @@
 // A frame runs input, network completions, timers, transitions, sprites, per-frame listeners
 // and frame tasks in that order, then draws. With a window the clock is real time; headless it
 // is virtual and only moves when the caller advances it, frame by frame.
+//
+// With a window the loop runs frames on the slots of a grid at the frame rate, but only on the
+// slots where something is due, and sleeps in between: a screen at rest costs nothing. Due are:
+// input; the next timer; a playing sprite's next step; a running transition and a steady frame
+// listener (these keep the loop at the frame rate); what `post` queued; and the wake-ups below,
+// through which work that the runtime cannot see for itself asks for its frames. Whatever polls
+// for something outside the loop (a service's poller, an on-demand frame listener, a worker
+// thread's result) must ask, or it is not run again until something else wakes the loop:
+// - on the loop's thread, `wantFrame()` asks for the next frame and `wakeAt(ms)` for a frame by
+//   then; either holds until the next frame runs, so a poller or listener that still needs one
+//   asks again each time it runs (services ask when a call changes what they wait for);
+// - from any other thread, `wake()` runs a frame as soon as the frame rate allows: a worker
+//   hands its result over (under its own lock) and calls `wake()`; the poller that picks the
+//   result up runs in that frame.
+// Headless, frames run only when the caller advances the clock, and none of this changes them.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +41,7 @@
 #include "platform/tween.h"
 
 typedef struct _TTF_Font TTF_Font;
+union SDL_Event;
 
 namespace pf {
 
@@ -50,6 +69,13 @@ struct TimerEvent {
   TaskRef source;
 };
 using TimerCallback = std::function<void(const TimerEvent&)>;
+
+// How a per-frame listener bears on a window's loop, which otherwise sleeps until something is due.
+enum class FramePace {
+  Steady,    // it changes something on every frame by itself: the loop runs at the frame rate
+             // while it is registered
+  OnDemand,  // it runs on the frames that run anyway, and asks (`wantFrame`) for any it needs
+};
 
 struct RuntimeOptions {
   bool headless = true;
@@ -86,6 +112,7 @@ class Runtime {
  public:
   static constexpr float kContentWidth = 320;
   static constexpr float kContentHeight = 480;
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   explicit Runtime(RuntimeOptions opts);
   ~Runtime();
@@ -136,7 +163,7 @@ class Runtime {
   void releaseKeys(int handle);
   bool keyGrabbed() const { return !keyGrabs_.empty(); }
   std::size_t keyListenerCount() const { return keyListeners_.size(); }
-  int addFrameListener(std::function<void()> fn);
+  int addFrameListener(std::function<void()> fn, FramePace pace = FramePace::Steady);
   void removeFrameListener(int handle);
   // A function run every frame after the frame listeners, as work that a handle (and so a
   // task group) can pause, resume and cancel.
@@ -159,11 +186,23 @@ class Runtime {
   // Ends the app: the loop stops after this frame.
   void exitApp() { exitRequested_ = true; }
   bool exitRequested() const { return exitRequested_; }
-  // A function run once at the start of the next frame (used by services).
+  // A function run once at the start of the next frame (used by services; the loop's thread only).
   void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
-  // Functions run every frame in the network phase, before the timers.
+  // Functions run every frame in the network phase, before the timers. Each asks, every time it
+  // runs, for the wake-up it needs next (see the top of this file).
   int addPoller(std::function<void()> fn);
   void removePoller(int handle);
+
+  // --- waking the loop (see the top of this file) ---
+  // The loop's thread: the next frame, at the frame rate.
+  void wantFrame() { wakeAt(now_); }
+  // The loop's thread: a frame at `ms` on this clock at the latest.
+  void wakeAt(double ms) { wakeAsked_ = std::min(wakeAsked_, ms); }
+  // Any thread, at any time while the runtime lives: a frame as soon as the frame rate allows.
+  void wake();
+  // When the next frame is due on this clock, as things stand: now() or earlier for the next
+  // frame at the frame rate, infinity when nothing is due.
+  double nextDue() const;
 
   // --- drawing ---
   // Draws the stage into a PNG of the given window size (the content area letterboxed in it).
@@ -186,6 +225,16 @@ class Runtime {
   Point measureText(const Text& t);
   // The file's own size in pixels (0, 0 when it cannot be read).
   Point imageSize(const std::string& path, BaseDir dir);
+  // Image files by key: each file that an image, a sprite or a particle type names gets one
+  // key when it joins this runtime, so that drawing finds its picture and its size by the key
+  // alone, never by the path.
+  int imageKey(const std::string& path, BaseDir dir);
+  const std::string& imagePath(int key) const { return images_[static_cast<std::size_t>(key)].path; }
+  BaseDir imageDir(int key) const { return images_[static_cast<std::size_t>(key)].dir; }
+  Point imageSize(int key);
+  // Where the key's path comes among the paths of all keys in name order (particles are drawn
+  // in the order of their images' names).
+  int imageOrder(int key);
   // Where a resource or documents path lies on disk.
   std::string resolvePath(const std::string& path, BaseDir dir) const;
   // Content units to window pixels (2 or more picks "@2x" images).
@@ -210,7 +259,11 @@ class Runtime {
  private:
   // Kept by pointer so that a frame's copy of the list is a list of plain pointers; one removed
   // while a round runs is kept until the round ends, so it outlives its own call.
-  using Hook = std::pair<int, std::unique_ptr<std::function<void()>>>;
+  struct Hook {
+    int id;
+    std::unique_ptr<std::function<void()>> fn;
+    bool steady = false;  // keeps a window's loop at the frame rate
+  };
   friend class Group;
   friend class DisplayObject;
   friend class Sprite;
@@ -237,6 +290,21 @@ class Runtime {
   void collectHits(DisplayObject& obj, float x, float y, std::vector<DisplayObject*>& out, bool heard);
   void draw();
   void pumpWindowEvents();
+  // Takes one window event into the next frame's input; true (and the next frame asked for)
+  // when it makes a frame due.
+  bool windowEvent(const SDL_Event& e);
+  bool takeWindowEvent(const SDL_Event& e);
+  // The slots a window's frames run on: one every period from start.
+  struct FrameGrid {
+    double start, period;
+    double slotOf(double t) const;     // the last slot at or before t
+    double slotAfter(double t) const;  // the first slot at or after t
+  };
+  // Sleeps until the next frame is due, but not before the slot of `earliest`, taking the
+  // events that come meanwhile.
+  void waitForFrame(const FrameGrid& grid, double earliest);
+  // The real clock in ms since the start, to the fraction (now() is its whole ms at a frame's start).
+  double clockMs() const;
   Point measureTextUncached(const Text& t);
 
   RuntimeOptions opts_;
@@ -256,6 +324,11 @@ class Runtime {
   std::vector<std::pair<int, KeyListener>> keyGrabs_;  // oldest first
   int nextGrab_ = 1;
   std::vector<Hook> frameListeners_, pollers_;
+  int steadyListeners_ = 0;
+  double presentAt_ = 0;                 // when the frame being run reaches the window
+  double wakeAsked_ = kNever;            // the wake-up asked for since this frame began
+  std::uint32_t wakeEvent_ = 0;          // the window's event type that wakes its loop (0 headless)
+  std::atomic<bool> wakePending_{false};  // one such event is queued already
   std::vector<std::pair<int, std::function<void()>*>> hooksNow_;
   std::vector<std::unique_ptr<std::function<void()>>> retiredHooks_;
   std::vector<Hook>* hooksRunning_ = nullptr;  // the list whose round runs now
@@ -277,7 +350,15 @@ class Runtime {
   using TextSizeKeys = TextCacheKey<float, float, float>;
   std::map<TextSizeKeys::Key, Point, TextSizeKeys::Less> textSizes_;
   int textSizesGeneration_ = 0;
-  std::map<std::string, Point, std::less<>> imageSizes_[2];  // [base dir]
+  struct ImageFile {
+    std::string path;
+    BaseDir dir;
+    std::optional<Point> size;  // once read
+    int order = 0;
+  };
+  std::vector<ImageFile> images_;                                    // by key
+  std::map<std::pair<std::string, int>, int, std::less<>> imageKeys_;  // (path, base dir): key
+  bool imageOrderStale_ = false;
   struct Window;
   std::unique_ptr<Window> window_;
 

@@ -213,15 +213,18 @@ void System::guard() {
     return true;
   });
   if (!keeper_) {
-    keeper_ = rt_.addFrameListener([this] {
-      Group& stage = rt_.stage();
-      for (const AlertRecord& a : alerts) {
-        Group* c = a.card.get();
-        if (!c || a.answered) continue;
-        // Whatever was made after the card goes under it again.
-        if (stage.indexOf(*c) != stage.numChildren()) c->toFront();
-      }
-    });
+    // Only what other work made moves the card from the top, so this needs no frames of its own.
+    keeper_ = rt_.addFrameListener(
+        [this] {
+          Group& stage = rt_.stage();
+          for (const AlertRecord& a : alerts) {
+            Group* c = a.card.get();
+            if (!c || a.answered) continue;
+            // Whatever was made after the card goes under it again.
+            if (stage.indexOf(*c) != stage.numChildren()) c->toFront();
+          }
+        },
+        FramePace::OnDemand);
   }
 }
 

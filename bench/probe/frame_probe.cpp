@@ -6,8 +6,10 @@
 // clip), SDL_RenderCopy (the kept frame copied to the window), SDL_RenderPresent
 // (drawn frames), SDL_UpdateWindowSurfaceRects (frames the game's own rasterizer drew on the
 // window's surface: their area is that of the boxes drawn again, and their draw calls are
-// what the program's `bench_draw_calls`, when it exports one, says), SDL_Delay (the loop's wait, which closes each frame's work) and the C
-// allocator (allocations made on the loop's thread). After PROBE_WARMUP seconds from the
+// what the program's `bench_draw_calls`, when it exports one, says), SDL_Delay and
+// SDL_WaitEventTimeout (the loop's wait, which closes each frame's work) and the C allocator
+// (allocations made on the loop's thread). While the program's `bench_moving`, when it exports
+// one, says that pieces move, it also times the gaps between drawn frames. After PROBE_WARMUP seconds from the
 // first frame it counts for PROBE_SECONDS seconds, writes one line of JSON to PROBE_OUT (or
 // standard error) and ends the process. With PROBE_MODE=first it ends at the first frame
 // that drew anything, and writes how long that took from PROBE_T0 (the launch).
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +70,13 @@ double firstFrame = 0, countStart = 0, cpuStart = 0;
 double warmup = 6, seconds = 10;
 long calls = 0, presents = 0, loops = 0, allocStart = 0;
 double area = 0;
+// Drawn frames while pieces move: pairs of consecutive ones, those more than 20 ms apart, and
+// the longest gap.
+constexpr double kLateGap = 0.020;
+long motionPairs = 0, latePairs = 0;
+double longestGap = 0, lastPresent = -1;
+bool lastMoving = false;
+double lateGaps[32];  // the first of the late gaps, in seconds
 double frameBegin = -1;
 bool everDrawn = false;
 std::vector<double>* frameMs = nullptr;  // made before counting starts, reserved once
@@ -101,14 +111,22 @@ void finish() {
   FILE* out = path ? std::fopen(path, "w") : stderr;
   if (!out) out = stderr;
   double drawn = static_cast<double>(std::max(1L, presents));
+  // Passes whose work took longer than a frame at 60 a second.
+  const long longPasses = static_cast<long>(f.end() - std::upper_bound(f.begin(), f.end(), 1000.0 / 60));
+  char gaps[32 * 12] = "";
+  for (long i = 0, at = 0; i < std::min(latePairs, static_cast<long>(std::size(lateGaps))); ++i)
+    at += std::snprintf(gaps + at, sizeof gaps - static_cast<size_t>(at), "%s%.1f", i ? ", " : "", lateGaps[i] * 1000.0);
   std::fprintf(out,
                "{\"seconds\": %.3f, \"cpu_per_s\": %.4f, \"loops\": %ld, \"presents\": %ld, "
                "\"draw_calls_per_frame\": %.2f, \"area_per_frame\": %.3f, \"frame_ms_median\": %.3f, "
-               "\"frame_ms_p95\": %.3f, \"allocs_per_frame\": %.2f, \"peak_mb\": %.1f, \"anon_mb\": %.1f, \"heap_mb\": %.1f}\n",
+               "\"frame_ms_p95\": %.3f, \"allocs_per_frame\": %.2f, \"peak_mb\": %.1f, \"anon_mb\": %.1f, \"heap_mb\": %.1f, "
+               "\"long_passes\": %ld, \"motion_pairs\": %ld, \"late_pairs\": %ld, \"longest_gap_ms\": %.1f, "
+               "\"late_gaps_ms\": [%s]}\n",
                wall, cpu / wall, loops, presents, static_cast<double>(calls) / drawn,
                area / drawn / (static_cast<double>(outW) * outH), pct(0.5), pct(0.95),
                static_cast<double>(allocated) / static_cast<double>(std::max(1L, loops)),
-               static_cast<double>(ru.ru_maxrss) / 1024.0, anonMb, heapMb);
+               static_cast<double>(ru.ru_maxrss) / 1024.0, anonMb, heapMb, longPasses, motionPairs, latePairs,
+               longestGap * 1000.0, gaps);
   if (out != stderr) std::fclose(out);
   std::fflush(nullptr);
   _exit(0);
@@ -143,6 +161,8 @@ void passStart() {
     allocStart = allocs.load();
     calls = presents = loops = 0;
     area = 0;
+    motionPairs = latePairs = 0;
+    longestGap = 0;
   } else if (phase == Phase::Counting) {
     ++loops;
     if (now - countStart >= seconds) finish();
@@ -270,6 +290,26 @@ int SDL_RenderCopy(void* renderer, void* texture, const Rect* src, const Rect* d
   return real(renderer, texture, src, dst);
 }
 
+// A frame reached the window: counted, and while pieces move, its distance from the last one.
+void presented() {
+  static auto moving = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "bench_moving"));
+  if (phase != Phase::Counting) return;
+  ++presents;
+  const double now = monotonic();
+  const bool inMotion = moving && moving() != 0;
+  if (inMotion && lastMoving && lastPresent >= 0) {
+    ++motionPairs;
+    const double gap = now - lastPresent;
+    if (gap > kLateGap) {
+      if (latePairs < static_cast<long>(std::size(lateGaps))) lateGaps[latePairs] = gap;
+      ++latePairs;
+    }
+    longestGap = std::max(longestGap, gap);
+  }
+  lastPresent = now;
+  lastMoving = inMotion;
+}
+
 // Start-up: the time from launch (PROBE_T0, seconds of the real clock) to the first frame
 // that drew something.
 void firstFrameShown() {
@@ -290,7 +330,7 @@ void firstFrameShown() {
 void SDL_RenderPresent(void* renderer) {
   static auto real = next<void (*)(void*)>("SDL_RenderPresent");
   static auto size = next<int (*)(void*, int*, int*)>("SDL_GetRendererOutputSize");
-  if (phase == Phase::Counting) ++presents;
+  presented();
   if (size) size(renderer, &outW, &outH);
   real(renderer);
   firstFrameShown();
@@ -302,8 +342,8 @@ int SDL_UpdateWindowSurfaceRects(void* window, const Rect* rects, int n) {
   static auto drawCalls = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "bench_draw_calls"));
   if (size) size(window, &outW, &outH);
   if (n > 0) everDrawn = true;
+  if (n > 0) presented();
   if (phase == Phase::Counting && n > 0) {
-    ++presents;
     for (int i = 0; i < n; ++i) area += static_cast<double>(rects[i].w) * rects[i].h;
     if (drawCalls) calls += drawCalls();
   }
@@ -312,13 +352,30 @@ int SDL_UpdateWindowSurfaceRects(void* window, const Rect* rects, int n) {
   return r;
 }
 
-void SDL_Delay(unsigned ms) {
-  static auto real = next<void (*)(unsigned)>("SDL_Delay");
+// The loop starts to wait: the pass's work is over.
+void waiting() {
   if (tlsLoop && !waited) {
     record(monotonic());
     waited = true;
   }
+}
+
+void SDL_Delay(unsigned ms) {
+  static auto real = next<void (*)(unsigned)>("SDL_Delay");
+  waiting();
   real(ms);
+}
+
+int SDL_WaitEventTimeout(void* event, int ms) {
+  static auto real = next<int (*)(void*, int)>("SDL_WaitEventTimeout");
+  waiting();
+  return real(event, ms);
+}
+
+int SDL_WaitEvent(void* event) {
+  static auto real = next<int (*)(void*)>("SDL_WaitEvent");
+  waiting();
+  return real(event);
 }
 
 int SDL_PollEvent(void* event) {

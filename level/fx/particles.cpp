@@ -125,7 +125,7 @@ void Particles::load() {
     }
 
   // Kept for the whole run; the module's end takes it away with the engine.
-  framelistener_ = rt.addFrameListener([this] { system_->update(); });
+  framelistener_ = rt.addFrameListener([this] { system_->update(); }, pf::FramePace::OnDemand);
 }
 
 void Particles::burstat(pf::Emitter& e, float x, float y) {

@@ -8,9 +8,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/game.h"
 #include "level/play/level.h"
@@ -294,6 +296,103 @@ TEST_P(CachedGroup, AGroupThatDoesNotCoverItsBoxIsDrawnAsItIs) {
   s.frames(60);
   EXPECT_EQ(s.renderer->cachedGroups(), 0);
   EXPECT_EQ(s.pixel(20, 100) & 0x00ffffffu, 0x0000ffffu) << "the tile still shows, yellow";
+}
+
+TEST(CachedGroupLetGo, TheRestOfTheFrameStaysAsItWas) {
+  // A still panel of 100 by 100 in a corner, over a ground of the whole window that is not a
+  // group's, and a spinner.
+  Scene s(true);
+  pf::Rect& ground = s.rt.stage().add<pf::Rect>(320, 480);
+  ground.x = 160;
+  ground.y = 240;
+  ground.setFillColor(0.2f, 0.2f, 0.6f);
+  pf::Group& panel = s.rt.stage().add<pf::Group>();
+  pf::Rect& back = panel.add<pf::Rect>(100, 100);
+  back.x = back.y = 50;
+  std::vector<pf::Rect*> tiles;
+  for (int i = 0; i < 12; ++i) {
+    tiles.push_back(&panel.add<pf::Rect>(6, 6));
+    tiles.back()->x = 10 + 7 * static_cast<float>(i);
+    tiles.back()->y = 50;
+    tiles.back()->setFillColor(1, 1, 0);
+  }
+  pf::Rect& spinner = s.rt.stage().add<pf::Rect>(10, 10);
+  spinner.x = 300;
+  spinner.y = 460;
+  auto frame = [&] {
+    spinner.rotation += 10;
+    s.draw();
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  ASSERT_EQ(s.renderer->cachedGroups(), 1);
+  tiles[0]->setFillColor(1, 0, 0);
+  frame();
+  ASSERT_EQ(s.renderer->cachedGroups(), 0);
+  // Drawn again where the panel's texture was and the spinner turned, not all over.
+  long area = 0;
+  for (const SDL_Rect& r : s.renderer->redrawn()) area += static_cast<long>(r.w) * r.h;
+  EXPECT_GT(area, 0);
+  EXPECT_LT(area, 2 * 110 * 110);
+}
+
+TEST_P(CachedGroup, TheWholeFrameIsNeverMadeATexture) {
+  Scene s(GetParam());
+  // Everything straight on the stage, nothing moving: only the stage itself could be cached.
+  pf::Rect& ground = s.rt.stage().add<pf::Rect>(320, 480);
+  ground.x = 160;
+  ground.y = 240;
+  for (int i = 0; i < 30; ++i) s.rt.stage().add<pf::Rect>(10, 10).x = 10.0f * static_cast<float>(i);
+  for (int i = 0; i < 60; ++i) s.draw();
+  EXPECT_EQ(s.renderer->cachedGroups(), 0) << "the frame kept on the window is that already";
+}
+
+// The game's rasterizer, counting the textures made to draw on (group textures).
+class CountingTargets : public pf::Backend {
+ public:
+  CountingTargets(std::unique_ptr<pf::Backend> b, int& made) : b_(std::move(b)), made_(made) {}
+  pf::Texture* create(int w, int h, bool target) override {
+    made_ += target ? 1 : 0;
+    return b_->create(w, h, target);
+  }
+  pf::Texture* fromSurface(SDL_Surface* s) override { return b_->fromSurface(s); }
+  void update(pf::Texture* t, const SDL_Rect& part, const void* px, int pitch) override { b_->update(t, part, px, pitch); }
+  void destroy(pf::Texture* t) override { b_->destroy(t); }
+  int maxTextureSize() const override { return b_->maxTextureSize(); }
+  bool outputSize(int& w, int& h) override { return b_->outputSize(w, h); }
+  pf::Texture* target() const override { return b_->target(); }
+  bool setTarget(pf::Texture* t) override { return b_->setTarget(t); }
+  void clip(const SDL_Rect* r) override { b_->clip(r); }
+  void clear(SDL_Color c) override { b_->clear(c); }
+  void fill(const SDL_Rect& r, SDL_Color c) override { b_->fill(r, c); }
+  void geometry(pf::Texture* t, SDL_BlendMode blend, const SDL_Vertex* v, int nv, const int* idx, int n) override {
+    b_->geometry(t, blend, v, nv, idx, n);
+  }
+  bool read(std::vector<std::uint32_t>& px) override { return b_->read(px); }
+  bool opaque() override { return b_->opaque(); }
+  void copy(pf::Texture* t) override { b_->copy(t); }
+  bool supports(SDL_BlendMode m) override { return b_->supports(m); }
+  Keeping keeping() const override { return b_->keeping(); }
+  bool plainShapes() const override { return b_->plainShapes(); }
+  void finish() override { b_->finish(); }
+  void present(const std::vector<SDL_Rect>& boxes) override { b_->present(boxes); }
+
+ private:
+  std::unique_ptr<pf::Backend> b_;
+  int& made_;
+};
+
+TEST(CachedGroupRefused, AGroupRefusedAgainAndAgainIsTriedLessAndLessOften) {
+  StillScene s(true);
+  int made = 0;
+  s.renderer = std::make_unique<pf::Renderer>(s.rt, std::make_unique<CountingTargets>(pf::surfaceRaster(s.surface, true), made), s.cache);
+  s.ground.removeSelf();  // the tiles alone never cover their box
+  // A tile changes every 40 frames: each time the group is still for long enough to be tried.
+  for (int round = 0; round < 10; ++round) {
+    s.tiles[0]->setFillColor(round % 2 ? 1.0f : 0.5f, 1, 0);
+    s.frames(40);
+  }
+  EXPECT_EQ(s.renderer->cachedGroups(), 0);
+  EXPECT_LE(made, 2) << "tried after its first two changes, then it waits longer than it stays still";
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, CachedGroup, ::testing::Bool(),

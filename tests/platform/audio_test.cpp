@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/headless.h"
+#include "support/tone.h"
 
 namespace {
 
@@ -19,19 +20,7 @@ using pf::Audio;
 using pf::AudioPlayOptions;
 using testing_support::Headless;
 using testing_support::TempDir;
-
-// A mono 16-bit WAV of the given length (8000 frames a second, so lengths are exact).
-void writeTone(const std::string& file, int ms) {
-  SF_INFO info{};
-  info.samplerate = 8000;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* sf = sf_open(file.c_str(), SFM_WRITE, &info);
-  std::vector<short> samples(static_cast<std::size_t>(8 * ms));
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>(8000 * std::sin(i * 0.3));
-  sf_writef_short(sf, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(sf);
-}
+using testing_support::writeTone;
 
 // A headless runtime whose resource folder holds "tone100.wav" (100 ms) and "tone40.wav".
 struct AudioFixture : ::testing::Test {

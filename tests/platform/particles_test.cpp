@@ -1,7 +1,9 @@
 // The particle engine on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <SDL.h>
@@ -156,12 +158,35 @@ TEST_F(ParticleFixture, UnknownNamesAreHarmless) {
   run(50);
 }
 
+// An 8 by 8 picture of one colour in the resource folder.
+void writeDot(const TempDir& res, const std::string& name, Uint8 r, Uint8 g, Uint8 b) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+  ASSERT_EQ(IMG_SavePNG(s, res.file(name).c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+// A few frames of the system, then the colour (RGBA) at the centre of a screenshot.
+std::array<Uint8, 4> centreAfterFrames(pf::Runtime& rt, pf::ParticleSystem& ps, int frames, const TempDir& res) {
+  for (int i = 0; i < frames; ++i) {
+    rt.step();
+    ps.update();
+  }
+  std::array<Uint8, 4> out{};
+  const std::string f = res.file("shot.png");
+  EXPECT_TRUE(rt.screenshot(f));
+  SDL_Surface* shot = IMG_Load(f.c_str());
+  if (!shot) return out;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+  std::memcpy(out.data(), static_cast<Uint8*>(rgba->pixels) + 240 * rgba->pitch + 160 * 4, 4);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(shot);
+  return out;
+}
+
 TEST(ParticleDrawing, ParticlesShowInAScreenshot) {
   TempDir res("res");
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-  ASSERT_EQ(IMG_SavePNG(s, res.file("dot.png").c_str()), 0);
-  SDL_FreeSurface(s);
+  writeDot(res, "dot.png", 255, 255, 255);
   Headless rt(res.path());
   pf::ParticleSystem ps(*rt);
   auto t = spark("s");
@@ -171,20 +196,35 @@ TEST(ParticleDrawing, ParticlesShowInAScreenshot) {
   ps.makeEmitter("e", 160, 240, 0, false);
   ps.attach("e", "s", 100, 100, 0);
   ps.start("e");
-  for (int i = 0; i < 10; ++i) {
-    rt->step();
-    ps.update();
-  }
-  std::string f = res.file("shot.png");
-  ASSERT_TRUE(rt->screenshot(f));
-  SDL_Surface* shot = IMG_Load(f.c_str());
-  ASSERT_NE(shot, nullptr);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
-  auto* px = static_cast<Uint8*>(rgba->pixels) + 240 * rgba->pitch + 160 * 4;
+  const auto px = centreAfterFrames(*rt, ps, 10, res);
   EXPECT_GT(px[0], 200);  // red, additive over black
   EXPECT_LT(px[1], 30);
-  SDL_FreeSurface(rgba);
-  SDL_FreeSurface(shot);
+}
+
+// Particles of several images go down in the order of the images' names, whatever order their
+// files became known in: here "b.png" is known first, and its particle still lies on top.
+TEST(ParticleDrawing, KindsGoDownInTheOrderOfTheirImagesNames) {
+  TempDir res("res");
+  writeDot(res, "a.png", 255, 0, 0);
+  writeDot(res, "b.png", 0, 0, 255);
+  Headless rt(res.path());
+  pf::ParticleSystem ps(*rt);
+  for (const char* image : {"b.png", "a.png"}) {
+    pf::ParticleType t = spark(image);
+    t.images = {image};
+    t.startSpeed = 0;
+    t.width = t.height = 40;
+    t.blend = pf::BlendMode::Normal;
+    ps.defineType(t);
+  }
+  EXPECT_LT(rt->imageKey("b.png", pf::BaseDir::Resource), rt->imageKey("a.png", pf::BaseDir::Resource));
+  ps.makeEmitter("e", 160, 240, 0, false);
+  ps.attach("e", "b.png", 60, 20, 0);
+  ps.attach("e", "a.png", 60, 20, 0);
+  ps.start("e");
+  const auto px = centreAfterFrames(*rt, ps, 3, res);
+  EXPECT_EQ(px[0], 0) << "the red of a.png is under";
+  EXPECT_EQ(px[2], 255) << "the blue of b.png is on top";
 }
 
 }  // namespace

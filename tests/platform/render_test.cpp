@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -322,6 +323,41 @@ TEST(Render, TranslucentShapesAndLinesBlendOverWhatLiesBelow) {
     EXPECT_NEAR(px.at(x, y)[0], 255 * alpha, 4) << x << "," << y;
     EXPECT_NEAR(px.at(x, y)[2], 255 * (1 - alpha), 4) << x << "," << y;
   }
+}
+
+// Drawing finds an image's picture and size by the key its file got when the image joined the
+// runtime's tree, so one file has one key, and an image outside any tree has none yet.
+TEST(Images, EachFileIsKnownByOneKeyFromWhenItJoinsTheTree) {
+  TempDir res("res");
+  writePng(res.file("pic.png"), 10, 6, [](int, int) { return 0xff0000ffu; });
+  Headless rt(res.path());
+  auto loose = std::make_shared<pf::Group>();
+  auto& a = loose->add<pf::Image>("pic.png");
+  EXPECT_EQ(a.imageKey(), -1);
+  EXPECT_FLOAT_EQ(a.width(), 0) << "outside a runtime's tree its file is not read";
+  rt->stage().insert(*loose);
+  const int key = a.imageKey();
+  ASSERT_GE(key, 0);
+  EXPECT_EQ(key, rt->imageKey("pic.png", pf::BaseDir::Resource));
+  EXPECT_EQ(rt->imagePath(key), "pic.png");
+  EXPECT_EQ(rt->stage().add<pf::Image>("pic.png", 5, 5).imageKey(), key);
+  EXPECT_NE(rt->stage().add<pf::Image>("pic.png", 5, 5, pf::BaseDir::Documents).imageKey(), key);
+  pf::ImageSheet sheet{"pic.png", 5, 6, 2};
+  EXPECT_EQ(rt->stage().add<pf::Sprite>(sheet, std::vector<pf::SpriteSequence>{}).imageKey(), key);
+  loose->toFront();
+  EXPECT_EQ(a.imageKey(), key) << "moving within the tree keeps it";
+  EXPECT_FLOAT_EQ(a.width(), 10);
+  EXPECT_FLOAT_EQ(a.height(), 6);
+  EXPECT_FLOAT_EQ(rt->imageSize(key).x, 10);
+}
+
+TEST(Images, KeysKnowWhereTheirNamesComeInNameOrder) {
+  Headless rt;
+  const int c = rt->imageKey("c.png", pf::BaseDir::Resource), a = rt->imageKey("a.png", pf::BaseDir::Resource);
+  EXPECT_LT(rt->imageOrder(a), rt->imageOrder(c));
+  const int b = rt->imageKey("b.png", pf::BaseDir::Resource);
+  EXPECT_LT(rt->imageOrder(a), rt->imageOrder(b));
+  EXPECT_LT(rt->imageOrder(b), rt->imageOrder(c));
 }
 
 TEST(Images, TwoXVariantIsUsedAtScaleTwoAndPlainOtherwise) {
