@@ -60,6 +60,8 @@ struct Runtime::TimerTask : Task {
   int count = 0;
   std::uint64_t serial = 0;
   TimerCallback fn;
+  std::function<bool()> idle;  // the callback would do nothing now
+  bool isIdle() const { return idle && idle(); }
 
  protected:
   void held() override { remaining = std::max(0.0, due - rt.now_); }
@@ -318,6 +320,10 @@ TaskRef Runtime::performWithDelay(double delayMs, TimerCallback fn, int iteratio
   return TaskRef(t);
 }
 
+void Runtime::idleWhile(const TaskRef& ref, std::function<bool()> idle) {
+  if (auto s = std::static_pointer_cast<TimerTask>(ref.lock())) s->idle = std::move(idle);
+}
+
 double Runtime::pauseTimer(const TaskRef& ref) {
   auto s = std::static_pointer_cast<TimerTask>(ref.lock());
   if (!s || !s->alive() || s->paused) return 0;
@@ -349,6 +355,14 @@ void Runtime::runTimers() {
   for (auto& t : due) {
     // An earlier callback of this frame may have cancelled or paused it.
     if (!t->alive() || t->paused) continue;
+    if (t->iterations <= 0 && t->delay > 0 && t->isIdle()) {
+      // Its firings since the loop last ran did nothing, nor would this one: on to its next beat
+      // after now, counted as fired.
+      const double passed = std::floor((now_ + kEps - t->due) / t->delay) + 1;
+      t->due += passed * t->delay;
+      t->count += static_cast<int>(passed);
+      continue;
+    }
     t->count++;
     if (t->iterations > 0 && t->count >= t->iterations) {
       t->finished = true;
@@ -741,7 +755,7 @@ double Runtime::nextDue() const {
     if (due <= now_) return now_;
   }
   for (const auto& t : timers_)
-    if (t->alive() && !t->paused) due = std::min(due, t->due);
+    if (t->alive() && !t->paused && !t->isIdle()) due = std::min(due, t->due);
   // A frame task that runs asks for every frame.
   for (const auto& t : frameTasks_)
     if (t->alive() && !t->paused) return now_;

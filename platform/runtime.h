@@ -6,7 +6,7 @@
 //
 // With a window the loop runs frames on the slots of a grid at the frame rate, but only on the
 // slots where something is due, and sleeps in between: a screen at rest costs nothing. Due are:
-// input; the next timer; a playing sprite's next step; a running transition and a steady frame
+// input; the next timer (but not one idle for now: `idleWhile`); a playing sprite's next step; a running transition and a steady frame
 // listener (these keep the loop at the frame rate); what `post` queued; and the wake-ups below,
 // through which work that the runtime cannot see for itself asks for its frames. Whatever polls
 // for something outside the loop (a service's poller, an on-demand frame listener, a worker
@@ -147,6 +147,11 @@ class Runtime {
   // --- timers ---
   // iterations: 1 once, n times, 0 or less forever.
   TaskRef performWithDelay(double delayMs, TimerCallback fn, int iterations = 1);
+  // A repeating timer whose callback does nothing while `idle` says so (a counter already at its
+  // target): while it does, the timer wakes no loop, and a firing that comes then is passed
+  // over, the timer keeping its beat. `idle` must be true only when the callback would change
+  // nothing, and may change only through work the loop runs (input, timers, transitions).
+  void idleWhile(const TaskRef& t, std::function<bool()> idle);
   // Returns the ms that were left, or 0.
   double pauseTimer(const TaskRef& t);
   // Returns the ms left at resume, or 0.

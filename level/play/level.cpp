@@ -177,6 +177,11 @@ void Level::showmemory() {
 
 // ---- the driver ----
 
+bool Level::driveridle() const {
+  const LevelStatus& s = levelstatus_;
+  return !(s.cascading && s.cascadedone >= s.cascadecount) && !(s.gotmatch && s.cancascade) && !hints_.reshufflewaiting();
+}
+
 void Level::drivertick() {
   LevelStatus& s = levelstatus_;
   if (s.cascading && s.cascadedone >= s.cascadecount) s.cascading = false;

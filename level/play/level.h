@@ -194,6 +194,8 @@ class Level {
   static bool ismarked(const std::string& code);
   void showmemory();
   void drivertick();
+  // The driver's tick would do nothing: no cascade to end or start, no reshuffle waiting.
+  bool driveridle() const;
   bool onlevelkey(const pf::KeyEvent& e);
 
   // ---- level set-up ----
@@ -324,6 +326,7 @@ class Level {
   void shadetile(int cell) { objectives_.shadetile(cell); }
   // One step of the score roll; the completion tally passes its score text.
   void rollscore(pf::Text* text = nullptr) { objectives_.rollscore(text); }
+  bool scoreatrest() const { return objectives_.scoreatrest(); }
   // The win and loss test, run when the board has settled after a move.
   void checkwin() { objectives_.checkwin(); }
   // The voice after a move: "reshuffle" when a reshuffle asks, "outtro" on completion, "one"

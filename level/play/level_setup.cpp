@@ -138,8 +138,10 @@ void Level::openscreen() {
   free();
   if (keylistener_) rt().removeKeyListener(keylistener_);
   keylistener_ = rt().addKeyListener([this](const pf::KeyEvent& e) { return onlevelkey(e); });
-  if (!drivertimer_.active())
+  if (!drivertimer_.active()) {
     drivertimer_ = tasks_.add(rt().performWithDelay(200, [this](const pf::TimerEvent&) { drivertick(); }, 0));
+    rt().idleWhile(drivertimer_, [this] { return driveridle(); });
+  }
   if (variant_.memoryreadout) {
     // In the system font, near the bottom of the screen, until the readout fills it in.
     pf::Text& readout = hudroot()->add<pf::Text>("xxxxx", "", static_cast<float>(variant_.memorysize));

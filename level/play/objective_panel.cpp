@@ -188,6 +188,7 @@ void ObjectivePanel::startplay() {
   pf::TaskRef& roll = l.scorerolltimer();
   roll.cancel();
   roll = tasks_.add(rt.performWithDelay(20, [this](const pf::TimerEvent&) { level_.rollscore(); }, 0));
+  rt.idleWhile(roll, [this] { return level_.scoreatrest(); });
 
   // The board comes down with a small bounce; then the HUD fades in; then the clock.
   pf::Group* container = l.boardcontainer();

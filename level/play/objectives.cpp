@@ -129,9 +129,14 @@ void Objectives::shadetile(int cell) {
   }
 }
 
+bool Objectives::scoreatrest() const {
+  const LevelStatus& s = level_.getlevelstatus();
+  return s.scorebuffer == s.score || s.status == playstate::gameover;
+}
+
 void Objectives::rollscore(pf::Text* text) {
+  if (scoreatrest()) return;
   LevelStatus& s = level_.getlevelstatus();
-  if (s.scorebuffer == s.score || s.status == playstate::gameover) return;
   s.score = scorestep(s.score, s.scorebuffer, level_.variant().scorerollpercent);
   if (s.score >= s.scorebuffer) {
     s.score = s.scorebuffer;

@@ -34,6 +34,8 @@ class Objectives {
   void shadetile(int cell);
   // One step of the score roll; the completion tally passes its score text.
   void rollscore(pf::Text* text = nullptr);
+  // The roll has nothing to do: the shown score has reached the one earned, or the level is lost.
+  bool scoreatrest() const;
   // The win and loss test, run when the board has settled after a move.
   void checkwin();
   // The voice after a move: "reshuffle" when a reshuffle asks, "outtro" on completion, "one"

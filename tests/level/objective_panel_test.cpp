@@ -170,4 +170,28 @@ TEST(PlayStart, TheSettingsButtonOpensTheOptionsOnlyWhilePlaying) {
   EXPECT_EQ(w.plays("select"), 2);  // the close button's, then the settings button's
 }
 
+// A board at rest asks the loop for no frame of its score roll or its driver: only the
+// clock's second and the hint's delay are due.
+TEST(PlayStart, ABoardAtRestWakesTheLoopOnlyForWhatIsDue) {
+  PlayWorld w(2);
+  w.play();
+  game::Level& l = w.level();
+  w.run(500);
+  ASSERT_TRUE(l.scorerolltimer().active());
+  ASSERT_TRUE(l.drivertimer().active());
+  ASSERT_TRUE(l.boardatrest());
+  EXPECT_GT(w.rt->nextDue(), w.rt->now() + 200) << "neither the roll (20 ms) nor the driver (200 ms)";
+  // Points earned: the roll takes them up on its beat, and rests again once shown.
+  w.status().scorebuffer += 500;
+  EXPECT_LE(w.rt->nextDue(), w.rt->now() + 20.001);
+  w.run(3000);
+  EXPECT_EQ(w.status().score, w.status().scorebuffer);
+  EXPECT_GT(w.rt->nextDue(), w.rt->now() + 20);
+  // A match waiting for its cascade wakes the driver.
+  w.status().gotmatch = true;
+  w.status().cancascade = true;
+  EXPECT_LE(w.rt->nextDue(), w.rt->now() + 200.001);
+  w.status().gotmatch = false;
+}
+
 }  // namespace

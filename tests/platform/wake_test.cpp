@@ -198,6 +198,56 @@ TEST(NextDue, NetworkAsksForFramesUntilItsTransfersEnd) {
   EXPECT_LE(r.rt().nextDue(), r.now()) << "its failure is delivered by the next poll";
 }
 
+// A counter's roll: a repeating timer that does something only while its target is ahead.
+TEST(IdleTimer, WakesNoLoopWhileIdleAndKeepsItsBeat) {
+  Resting r;  // frames of 10 ms
+  int shown = 0, target = 0;
+  std::vector<int> counts;
+  const double start = r.now();
+  pf::TaskRef roll = r.rt().performWithDelay(
+      20,
+      [&](const pf::TimerEvent& e) {
+        ASSERT_LT(shown, target) << "never called with nothing to do";
+        ++shown;
+        counts.push_back(e.count);
+      },
+      0);
+  r.rt().idleWhile(roll, [&] { return shown == target; });
+  EXPECT_EQ(r.rt().nextDue(), kNever) << "idle: no frame for it";
+  r.rt().advance(90);  // firings at 20, 40, 60 and 80 pass over
+  EXPECT_TRUE(counts.empty());
+  EXPECT_EQ(r.rt().nextDue(), kNever);
+
+  target = 2;  // as work run in a frame would set it
+  EXPECT_NEAR(r.rt().nextDue(), start + 100, 1e-6) << "its beat kept: the next of 20, 40, ...";
+  r.rt().advance(60);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(counts, (std::vector<int>{5, 6})) << "the firings passed over are counted";
+  EXPECT_EQ(r.rt().nextDue(), kNever) << "at its target again";
+
+}
+
+TEST(IdleTimer, AfterALongIdleFiresOnItsNextBeatNotARunOfThem) {
+  TempDir res{"res"};
+  Headless h{res.path(), 4};  // frames of 250 ms: many beats pass between two frames
+  int shown = 0, target = 0;
+  std::vector<double> firedAt;
+  pf::TaskRef roll = h->performWithDelay(
+      20,
+      [&](const pf::TimerEvent&) {
+        ++shown;
+        firedAt.push_back(h->now());
+      },
+      0);
+  h->idleWhile(roll, [&] { return shown >= target; });
+  h->advance(1000);
+  target = 100;
+  EXPECT_GT(h->nextDue(), h->now()) << "its next beat lies ahead, not 50 beats behind";
+  EXPECT_LE(h->nextDue(), h->now() + 20);
+  h->advance(1000);
+  EXPECT_EQ(firedAt.size(), 4u) << "once a frame";
+}
+
 TEST(Wake, FromAnyThreadIsHarmlessHeadless) {
   Resting r;
   std::thread other([&] { r.rt().wake(); });
