@@ -364,6 +364,7 @@ class RasterBackend : public Backend {
     (void)t;
   }
   bool supports(SDL_BlendMode m) override { return Raster::supports(m); }
+  bool drawsAlike() const override { return true; }
   Keeping keeping() const override { return Keeping::Window; }
   bool plainShapes() const override { return true; }
   void present(const std::vector<SDL_Rect>& boxes) override {

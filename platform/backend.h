@@ -76,6 +76,10 @@ class Backend {
   virtual void present(const std::vector<SDL_Rect>& boxes) = 0;
   // Presenting waits for the display's own refresh (so frames already come on its beat).
   virtual bool presentsInStep() const { return false; }
+  // Each pixel of a triangle comes out the same on any target and under any clip, and a target
+  // texture put down at its own size gives back its pixels: a part of a frame drawn ahead into
+  // a texture can stand in for drawing it again.
+  virtual bool drawsAlike() const { return false; }
 };
 
 // SDL's renderer (not owned). On SDL's software renderer frames are drawn whole unless

@@ -86,6 +86,7 @@ constexpr int kMaxOnPage = 512;  // larger images get a texture of their own
 constexpr int kPageSize = 2048;  // a page is filled before the next is made (every image of one size class fits one)
 
 constexpr int kSteadyFrames = 30;               // a group still this long is drawn into a texture
+constexpr std::size_t kUnderMinTriangles = 64;  // fewer still first triangles are not worth a picture
 constexpr int kMostWaitDoublings = 5;           // ... twice as long after each refusal past the first, up to 32 times
 constexpr std::size_t kCacheMinTriangles = 24;  // smaller groups are cheaper drawn as they are
 constexpr int kMaxCaches = 4;
@@ -216,6 +217,7 @@ Renderer::~Renderer() {
   backend_->destroy(frameTex_);
   for (auto& [k, c] : caches_) backend_->destroy(c.tex);
   destroyRetired();
+  backend_->destroy(under_);
   for (auto& p : pages_) backend_->destroy(p.tex);
   for (auto& byDir : images_)
     for (auto& table : byDir)
@@ -273,6 +275,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   // (Without a kept frame the triangles are not listed, and the next frame compares with none.)
   if (kept) listTriangles();
   else tris_.clear();
+  head_ = 0;
   if (kept && !dirty_) {
     findDamage();
     long area = 0;
@@ -281,6 +284,8 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
     big = 2 * area > static_cast<long>(outW_) * outH_;
   }
   const bool whole = dirty_ || big || !kept || !frameKept_ || keptW_ != outW_ || keptH_ != outH_;
+  const bool partial = kept && !dirty_;  // compared with the last frame triangle by triangle
+  if (under_ && (!partial || head_ < underTris_ || under_->w != outW_ || under_->h != outH_)) dropUnder();
   dirty_ = false;
   // Frames that change all over one after another (a menu's arrival) go straight to the
   // window: the first of them is kept, in case the next changes little.
@@ -295,6 +300,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   std::swap(runs_, lastRuns_);
   std::swap(tris_, lastTris_);
   destroyRetired();
+  noteStillHead(partial && !whole);
 
   // Clock texts change every second; do not keep every one of them.
   if (texts_.size() > 1500) {
@@ -390,6 +396,7 @@ void Renderer::findDamage() {
   const std::size_t n = tris_.size(), m = lastTris_.size(), least = std::min(n, m);
   std::size_t head = 0, tail = 0;
   while (head < least && sameTriangle(tris_[head], lastTris_[head])) ++head;
+  head_ = head;
   while (tail < least - head && sameTriangle(tris_[n - 1 - tail], lastTris_[m - 1 - tail])) ++tail;
   if (n == m) {
     for (std::size_t i = head; i < n - tail; ++i)
@@ -409,15 +416,23 @@ void Renderer::present(bool whole, bool direct) {
   if (whole) damage_.assign(1, SDL_Rect{0, 0, outW_, outH_});
   redrawn_ = damage_;
   drawCalls_ = 0;
+  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
   for (const SDL_Rect& box : damage_) {
     const SDL_Color black{0, 0, 0, 255};
+    // A box within the picture under what moves starts from it.
+    const bool fromUnder = under_ && !whole && box.x >= underArea_.x && box.y >= underArea_.y &&
+                           box.x + box.w <= underArea_.x + underArea_.w && box.y + box.h <= underArea_.y + underArea_.h;
     if (whole) {
       backend_->clear(black);
+    } else if (fromUnder) {
+      backend_->clip(&box);
+      backend_->geometry(under_, SDL_BLENDMODE_NONE, underQuad_.data(), 4, kQuad, 6);
+      ++drawCalls_;
     } else {
       backend_->clip(&box);
       backend_->fill(box, black);
     }
-    std::size_t t = 0;
+    std::size_t t = fromUnder ? underTris_ : 0;
     for (const Run& r : runs_) {
       const int* indices = idx_.data() + r.first;
       int count = r.count;
@@ -771,6 +786,72 @@ void Renderer::releaseUnused() {
     backend_->destroy(entry.second.tex);
     return true;
   });
+}
+
+void Renderer::noteStillHead(bool partial) {
+  // (Called once the frame is drawn: its triangles are the last frame's now.)
+  if (!partial || !backend_->drawsAlike() || damage_.empty()) {
+    stillFrames_ = 0;
+    return;
+  }
+  SDL_Rect drawn = damage_[0];
+  for (const SDL_Rect& d : damage_) SDL_UnionRect(&drawn, &d, &drawn);
+  if (stillFrames_ == 0) stillArea_ = drawn;
+  else SDL_UnionRect(&stillArea_, &drawn, &stillArea_);
+  stillHeads_[static_cast<std::size_t>(stillFrames_++) % stillHeads_.size()] = head_;
+  // A box outside the picture was drawn from black: the picture is made again round all of them.
+  const bool outside = under_ && !SDL_RectEquals(&stillArea_, &underArea_) && [&] {
+    SDL_Rect both;
+    SDL_UnionRect(&stillArea_, &underArea_, &both);
+    return !SDL_RectEquals(&both, &underArea_);
+  }();
+  if (stillFrames_ < static_cast<int>(stillHeads_.size())) return;
+  stillFrames_ = 0;
+  const std::size_t kept = *std::min_element(stillHeads_.begin(), stillHeads_.end());
+  // Worth a picture, and one that covers where frames are drawn or holds more than this one.
+  if (kept < kUnderMinTriangles || (under_ && !outside && kept < underTris_ + kUnderMinTriangles)) return;
+  dropUnder();
+  buildUnder(kept, stillArea_);
+}
+
+void Renderer::buildUnder(std::size_t tris, const SDL_Rect& area) {
+  under_ = backend_->create(outW_, outH_, true);
+  if (!under_) return;
+  Texture* before = backend_->target();
+  if (!backend_->setTarget(under_)) {
+    dropUnder();
+    return;
+  }
+  // Drawn as a box of the frame is, from black, clipped to the area.
+  backend_->clip(&area);
+  backend_->fill(area, SDL_Color{0, 0, 0, 255});
+  const std::size_t end = tris < lastTris_.size() ? static_cast<std::size_t>(lastTris_[tris].first) : lastIdx_.size();
+  for (const Run& r : lastRuns_) {
+    const std::size_t first = static_cast<std::size_t>(r.first);
+    if (first >= end) break;
+    const int count = static_cast<int>(std::min(end, first + static_cast<std::size_t>(r.count)) - first);
+    backend_->geometry(r.tex, r.blend, lastVerts_.data(), static_cast<int>(lastVerts_.size()), lastIdx_.data() + first, count);
+  }
+  backend_->clip(nullptr);
+  backend_->finish();
+  backend_->setTarget(before);
+  underTris_ = tris;
+  underArea_ = area;
+  const float x0 = static_cast<float>(area.x), y0 = static_cast<float>(area.y);
+  const float x1 = static_cast<float>(area.x + area.w), y1 = static_cast<float>(area.y + area.h);
+  const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
+  const SDL_Color white{255, 255, 255, 255};
+  underQuad_[0] = {{x0, y0}, white, {x0 / w, y0 / h}};
+  underQuad_[1] = {{x1, y0}, white, {x1 / w, y0 / h}};
+  underQuad_[2] = {{x1, y1}, white, {x1 / w, y1 / h}};
+  underQuad_[3] = {{x0, y1}, white, {x0 / w, y1 / h}};
+}
+
+void Renderer::dropUnder() {
+  backend_->destroy(under_);
+  under_ = nullptr;
+  underTris_ = 0;
+  underArea_ = SDL_Rect{0, 0, 0, 0};
 }
 
 void Renderer::dropCache(Cache& c) {

@@ -19,8 +19,16 @@
 // A group whose gathered geometry has stayed the same for a while and covers its box (the
 // backdrop under everything else) is drawn once into a texture of that box and from then
 // on drawn from it, in one quad, until anything inside it changes.
+//
+// Where a frame is drawn again in the same few boxes frame after frame (pieces that pulse)
+// and its first triangles stay the same (all that lies under them), those triangles are drawn
+// once into a picture of the area round those boxes, which from then on stands in for them
+// there, until any of them changes or a box falls outside it. Only on a backend that draws
+// each pixel alike on any target and under any clip (the game's own rasterizer): the frames
+// stay those drawn whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -106,6 +114,10 @@ class Renderer {
   int drawCalls() const { return drawCalls_; }
   // Groups the last frame drew from their cached texture.
   int cachedGroups() const { return cachedUsed_; }
+  // The first triangles of the frame that the picture under what moves stands in for (0: none).
+  std::size_t underTriangles() const { return under_ ? underTris_ : 0; }
+  // The area of the window that picture covers.
+  SDL_Rect underArea() const { return under_ ? underArea_ : SDL_Rect{0, 0, 0, 0}; }
   // The boxes the last drawn frame drew again (one box over the whole window when it drew
   // all of it), in window pixels.
   const std::vector<SDL_Rect>& redrawn() const { return redrawn_; }
@@ -176,6 +188,10 @@ class Renderer {
   template <class F>
   void eachRunSince(std::size_t idx, std::size_t runs, F&& fn) const;
   void dropCache(Cache& c);
+  // The picture under what moves: noted after each frame, made, let go.
+  void noteStillHead(bool partial);
+  void buildUnder(std::size_t tris, const SDL_Rect& area);
+  void dropUnder();
   void releaseUnused();
   void destroyRetired();
   void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
@@ -224,6 +240,17 @@ class Renderer {
   std::vector<Run> runs_, lastRuns_;
   std::vector<Tri> tris_, lastTris_;
   std::vector<SDL_Rect> damage_, redrawn_;
+  std::size_t head_ = 0;               // the first triangles this frame shares with the last
+  // The picture of the first `underTris_` triangles, drawn in `underArea_` (window pixels) of a
+  // texture of the window's size, of which only that area takes memory.
+  Texture* under_ = nullptr;
+  std::size_t underTris_ = 0;
+  SDL_Rect underArea_{0, 0, 0, 0};
+  std::array<SDL_Vertex, 4> underQuad_{};
+  // The last few frames drawn again in part: the first triangles each kept, and the boxes drawn.
+  std::array<std::size_t, 8> stillHeads_{};
+  int stillFrames_ = 0;
+  SDL_Rect stillArea_{0, 0, 0, 0};
   std::vector<int> clipped_;           // the indices of one run that reach into a box
   Texture* frameTex_ = nullptr;    // the kept frame, where the window's buffer does not keep it
   bool frameKept_ = false;             // the target holds the last frame drawn

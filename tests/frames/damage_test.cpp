@@ -148,6 +148,60 @@ TEST_P(EachSurface, OnlyTheBoxesOfWhatChangedAreDrawnAgain) {
   EXPECT_EQ(t.redrawnArea(), 320L * 480);
 }
 
+// Frames drawn by two renderers: one only where they change, the other whole each time.
+struct Twins {
+  Target part, whole;
+  Twins(pf::Runtime& rt, int w, int h) : part(rt, w, h, Kind::Raster), whole(rt, w, h, Kind::Raster) {}
+  // Pixels that differ between the two for this frame (-1: the one drawn in part drew nothing).
+  long frame(pf::Runtime& rt) {
+    const bool drew = part.draw(rt);
+    whole.renderer->invalidate();
+    whole.draw(rt);
+    if (!drew) return -1;
+    const std::vector<Uint32> a = part.pixels(), b = whole.pixels();
+    long differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+    return differ;
+  }
+};
+
+// Where the first triangles of the frame stay the same while a piece on top pulses, a picture of
+// them round the pulse stands in for them, and the frames still come out as drawn whole: also
+// once one of them changes and the picture is made again, and when something moves elsewhere.
+TEST(PartialRedraw, APictureOfTheStillUnderlayerStandsInForItExactly) {
+  Small s;
+  Twins t(s.rt, 480, 720);
+  s.rect(320, 480, 160, 240, 0.1f, 0.3f, 0.2f);
+  std::vector<pf::Rect*> tiles;
+  for (int i = 0; i < 40; ++i) {
+    tiles.push_back(&s.rect(20, 20, 20 + 7.0f * static_cast<float>(i), 200 + 3.0f * static_cast<float>(i % 5), 0.9f, 0.8f, 0.1f));
+    tiles.back()->alpha = 0.4f + 0.01f * static_cast<float>(i);
+    tiles.back()->rotation = 10.0f * static_cast<float>(i);
+  }
+  pf::Circle& pulse = s.rt.stage().add<pf::Circle>(30);
+  pulse.x = 150;
+  pulse.y = 210;
+  pulse.setFillColor(1, 0, 0, 0.7f);
+  pf::Rect& far = s.rect(10, 10, 40, 420, 1, 1, 1);
+  // Every shape is a fan of four triangles: the ground and the tiles make 164 of them.
+  std::vector<std::size_t> under;
+  for (int i = 0; i < 90; ++i) {
+    if (i == 30) tiles[20]->y += 5;  // under the pulse: the picture goes, and is made again
+    if (i == 70) far.x += 3;         // far from the pulse: drawn from black beside the picture
+    pulse.xScale = pulse.yScale = 1 + 0.02f * static_cast<float>(i % 25);
+    const long differ = t.frame(s.rt);
+    EXPECT_EQ(differ, 0) << "frame " << i;
+    if (differ) break;
+    under.push_back(t.part.renderer->underTriangles());
+  }
+  ASSERT_EQ(under.size(), 90u);
+  EXPECT_EQ(under[29], 164u) << "the ground and the tiles, still under the pulse";
+  EXPECT_LE(under[30], 84u) << "at most what lies before the tile that moved";
+  EXPECT_EQ(under[59], 164u) << "made again once all were still";
+  const SDL_Rect area = t.part.renderer->underArea();
+  EXPECT_LT(static_cast<long>(area.w) * area.h, 480L * 720 / 8) << "only round the pulse";
+}
+
 INSTANTIATE_TEST_SUITE_P(PartialRedraw, EachSurface, ::testing::Values(Kind::SdlSoftware, Kind::Raster),
                          [](const auto& info) { return info.param == Kind::Raster ? "Raster" : "SdlSoftware"; });
 
@@ -204,6 +258,18 @@ TEST_P(EachWindow, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
   }
   ASSERT_GT(drawn, 0) << "the hint pulses";
   EXPECT_LT(redrawn / drawn, 480L * 720 / 10) << "an idle frame draws a tenth of the window at most";
+  if (GetParam() == Kind::Raster) {
+    EXPECT_GT(t.renderer->underTriangles(), 0u) << "under the pulsing pieces the board stays still";
+    // The pulsing board, frame by frame, beside one drawn whole each time.
+    Twins twins(*world.rt, 480, 720);
+    for (int i = 0; i < 60 * 3; ++i) {
+      world.rt->step();
+      const long differ = twins.frame(*world.rt);
+      EXPECT_LE(differ, 0) << "the hint pulsing, frame " << i;
+      if (differ > 0) break;
+    }
+    EXPECT_GT(twins.part.renderer->underTriangles(), 0u);
+  }
   frames(60, 3, "the hint pulsing");
   for (int move = 0; move < 3; ++move) {
     game::FoundMove m = game::findmove(level.cells(), level.boardsize());
