@@ -86,7 +86,7 @@ constexpr int kMaxOnPage = 512;  // larger images get a texture of their own
 constexpr int kPageSize = 2048;  // a page is filled before the next is made (every image of one size class fits one)
 
 constexpr int kSteadyFrames = 30;               // a group still this long is drawn into a texture
-constexpr std::size_t kUnderMinTriangles = 64;  // fewer still first triangles are not worth a picture
+constexpr std::size_t kManyTriangles = 64;      // still first triangles worth a picture whatever they cover
 constexpr int kMostWaitDoublings = 5;           // ... twice as long after each refusal past the first, up to 32 times
 constexpr std::size_t kCacheMinTriangles = 24;  // smaller groups are cheaper drawn as they are
 constexpr int kMaxCaches = 4;
@@ -286,6 +286,8 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   const bool whole = dirty_ || big || !kept || !frameKept_ || keptW_ != outW_ || keptH_ != outH_;
   const bool partial = kept && !dirty_;  // compared with the last frame triangle by triangle
   if (under_ && (!partial || head_ < underTris_ || under_->w != outW_ || under_->h != outH_)) dropUnder();
+  // Drawn again where it changed, or whole only because it changed nearly all over.
+  const bool compared = partial && frameKept_ && keptW_ == outW_ && keptH_ == outH_;
   dirty_ = false;
   // Frames that change all over one after another (a menu's arrival) go straight to the
   // window: the first of them is kept, in case the next changes little.
@@ -300,7 +302,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   std::swap(runs_, lastRuns_);
   std::swap(tris_, lastTris_);
   destroyRetired();
-  noteStillHead(partial && !whole);
+  noteStillHead(compared);
 
   // Clock texts change every second; do not keep every one of them.
   if (texts_.size() > 1500) {
@@ -420,14 +422,16 @@ void Renderer::present(bool whole, bool direct) {
   for (const SDL_Rect& box : damage_) {
     const SDL_Color black{0, 0, 0, 255};
     // A box within the picture under what moves starts from it.
-    const bool fromUnder = under_ && !whole && box.x >= underArea_.x && box.y >= underArea_.y &&
+    const bool fromUnder = under_ && box.x >= underArea_.x && box.y >= underArea_.y &&
                            box.x + box.w <= underArea_.x + underArea_.w && box.y + box.h <= underArea_.y + underArea_.h;
-    if (whole) {
-      backend_->clear(black);
-    } else if (fromUnder) {
+    // Whole, from the picture: its triangles are passed over as in a box.
+    const bool inBox = !whole || fromUnder;
+    if (fromUnder) {
       backend_->clip(&box);
       backend_->geometry(under_, SDL_BLENDMODE_NONE, underQuad_.data(), 4, kQuad, 6);
       ++drawCalls_;
+    } else if (whole) {
+      backend_->clear(black);
     } else {
       backend_->clip(&box);
       backend_->fill(box, black);
@@ -436,7 +440,7 @@ void Renderer::present(bool whole, bool direct) {
     for (const Run& r : runs_) {
       const int* indices = idx_.data() + r.first;
       int count = r.count;
-      if (!whole) {
+      if (inBox) {
         // Only the triangles of the run that reach into the box.
         clipped_.clear();
         for (; t < tris_.size() && tris_[t].first < r.first + r.count; ++t) {
@@ -452,7 +456,7 @@ void Renderer::present(bool whole, bool direct) {
       ++drawCalls_;
     }
   }
-  if (!whole) backend_->clip(nullptr);
+  if (!whole || under_) backend_->clip(nullptr);
   if (viaTexture) {
     backend_->setTarget(nullptr);
     backend_->copy(frameTex_);
@@ -808,8 +812,24 @@ void Renderer::noteStillHead(bool partial) {
   if (stillFrames_ < static_cast<int>(stillHeads_.size())) return;
   stillFrames_ = 0;
   const std::size_t kept = *std::min_element(stillHeads_.begin(), stillHeads_.end());
-  // Worth a picture, and one that covers where frames are drawn or holds more than this one.
-  if (kept < kUnderMinTriangles || (under_ && !outside && kept < underTris_ + kUnderMinTriangles)) return;
+  // What drawing triangles [from, to) costs in the area, in pixels of their boxes (two
+  // triangles of a quad each count its box): a picture is worth it when it stands in for many
+  // triangles or for at least a layer of the area.
+  const long area = static_cast<long>(stillArea_.w) * stillArea_.h;
+  auto worth = [&](std::size_t from, std::size_t to) {
+    long drawn = 0;
+    for (std::size_t i = from; i < to && i < lastTris_.size(); ++i) {
+      const Tri& t = lastTris_[i];
+      const long w = std::min(t.x1, stillArea_.x + stillArea_.w) - std::max(t.x0, stillArea_.x);
+      const long h = std::min(t.y1, stillArea_.y + stillArea_.h) - std::max(t.y0, stillArea_.y);
+      if (w > 0 && h > 0) drawn += w * h;
+      if (drawn >= 2 * area) return true;
+    }
+    return false;
+  };
+  auto more = [&](std::size_t from) { return kept >= from + kManyTriangles || (kept > from && worth(from, kept)); };
+  if (under_ && !outside && !more(underTris_)) return;
+  if (!more(0)) return;
   dropUnder();
   buildUnder(kept, stillArea_);
 }

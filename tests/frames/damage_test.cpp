@@ -290,6 +290,34 @@ TEST_P(EachWindow, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
   EXPECT_GT(compared, 50) << "frames drawn in part";
 }
 
+// The main menu at rest: its title turns over the still backdrop, and frames change over most
+// of the window. The backdrop's picture stands in for it under the whole frame, and each frame
+// is still the one drawn whole from nothing.
+TEST(PartialRedraw, TheMenusTurningTitleIsDrawnOverAPictureOfTheBackdropExactly) {
+  testing_support::GameWorld world;
+  world.game->start();
+  Twins twins(*world.rt, 480, 720);
+  for (int i = 0; i < 60 * 9; ++i) {
+    world.rt->step();
+    if (i % 30 == 0) twins.frame(*world.rt);  // the splash and the menu's arrival
+  }
+  int drawn = 0;
+  std::size_t under = 0;
+  for (int i = 0; i < 60 * 3; ++i) {
+    world.rt->step();
+    const long differ = twins.frame(*world.rt);
+    if (differ < 0) continue;
+    ++drawn;
+    EXPECT_EQ(differ, 0) << "frame " << i;
+    if (differ) break;
+    under = std::max(under, twins.part.renderer->underTriangles());
+  }
+  EXPECT_GE(drawn, 25) << "the title turns ten times a second";
+  EXPECT_GT(under, 0u) << "the backdrop's picture stood in for it";
+  const SDL_Rect area = twins.part.renderer->underArea();
+  EXPECT_EQ(static_cast<long>(area.w) * area.h, 480L * 720) << "under the whole frame";
+}
+
 // On a window's surface: each frame shown where it was drawn, and a window made larger gets a
 // new surface, drawn whole at once.
 TEST(Raster, AWindowsSurfaceIsDrawnAndDrawnWholeAgainWhenResized) {
