@@ -1,7 +1,6 @@
 #include "platform/network.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -23,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/curl_library.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 
@@ -110,16 +110,16 @@ bool tcpProbe(const std::string& host, int port, int timeoutMs) {
 }
 
 // The host part of a URL ("" when it has none).
-std::string urlHost(const std::string& url) {
+std::string urlHost(const CurlLibrary& curl, const std::string& url) {
   std::string host;
-  CURLU* u = curl_url();
+  CURLU* u = curl.curl_url();
   char* part = nullptr;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+  if (u && curl.curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl.curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
     host = part;
-    curl_free(part);
+    curl.curl_free(part);
   }
-  curl_url_cleanup(u);
+  curl.curl_url_cleanup(u);
   return host;
 }
 
@@ -300,17 +300,16 @@ class SocketWatch {
 
 class CurlNetwork : public Network {
  public:
-  explicit CurlNetwork(Runtime& rt) : rt_(rt), multi_(curl_multi_init()) {
-    poller_ = rt_.addPoller([this] { poll(); });
-  }
+  explicit CurlNetwork(Runtime& rt) : rt_(rt) { poller_ = rt_.addPoller([this] { poll(); }); }
   ~CurlNetwork() override {
     rt_.removePoller(poller_);
     worker_.reset();
+    if (!multi_) return;
     for (auto& [easy, t] : live_) {
-      curl_multi_remove_handle(multi_, easy);
-      curl_easy_cleanup(easy);
+      curl_->curl_multi_remove_handle(multi_, easy);
+      curl_->curl_easy_cleanup(easy);
     }
-    curl_multi_cleanup(multi_);
+    curl_->curl_multi_cleanup(multi_);
   }
 
   using Network::request;
@@ -341,9 +340,9 @@ class CurlNetwork : public Network {
     }
     if (!live_.empty()) {
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl_->curl_multi_perform(multi_, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* msg = curl_->curl_multi_info_read(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         const CURLcode result = msg->data.result;
@@ -381,13 +380,13 @@ class CurlNetwork : public Network {
   // (a connection's time-out, a resolver that has no socket to wait on).
   void awaitTransfers() {
     long timeout = -1;
-    curl_multi_timeout(multi_, &timeout);
+    curl_->curl_multi_timeout(multi_, &timeout);
     fd_set reads, writes, errors;
     FD_ZERO(&reads);
     FD_ZERO(&writes);
     FD_ZERO(&errors);
     int most = -1;
-    curl_multi_fdset(multi_, &reads, &writes, &errors, &most);
+    curl_->curl_multi_fdset(multi_, &reads, &writes, &errors, &most);
     // No socket to wait on yet: curl asks to be called again in a little while.
     if (most < 0 && (timeout < 0 || timeout > kNoSocketMs)) timeout = kNoSocketMs;
     if (timeout >= 0) rt_.wakeAt(rt_.now() + static_cast<double>(timeout));
@@ -406,32 +405,38 @@ class CurlNetwork : public Network {
   static constexpr long kNoSocketMs = 100;
 
   void start(const std::string& url, std::string saveAs, RequestOptions options, NetworkListener fn) {
-    if (settings.loopbackOnly && !isLoopbackHost(urlHost(url))) return fail(std::move(fn), saveAs);
-    CURL* easy = curl_easy_init();
+    // The library comes with the first transfer.
+    if (!multi_) {
+      curl_ = curlLibrary();
+      if (curl_) multi_ = curl_->curl_multi_init();
+      if (!multi_) return fail(std::move(fn), saveAs);
+    }
+    if (settings.loopbackOnly && !isLoopbackHost(urlHost(*curl_, url))) return fail(std::move(fn), saveAs);
+    CURL* easy = curl_->curl_easy_init();
     const std::size_t limit = options.maxBodyBytes > 0 ? std::min(options.maxBodyBytes, settings.maxBodyBytes)
                                                        : settings.maxBodyBytes;
     auto t = std::make_unique<Transfer>(
         Transfer{std::move(fn), {{}, limit, false}, std::move(saveAs), std::move(options.offLoop)});
     if (!easy) return fail(std::move(t->fn), t->saveAs);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_->curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_->curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_->curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+    curl_->curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs);
+    curl_->curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // A redirect could lead off the machine, so loopback-only transfers do not follow one.
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, settings.loopbackOnly ? 0L : 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "pirrowen2");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t->body);
+    curl_->curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, settings.loopbackOnly ? 0L : 1L);
+    curl_->curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_->curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_->curl_easy_setopt(easy, CURLOPT_USERAGENT, "pirrowen2");
+    curl_->curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_->curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
+    curl_->curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_->curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t->body);
     // An announced length over the limit ends the transfer before its body.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-      curl_easy_cleanup(easy);
+    curl_->curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    if (curl_->curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+      curl_->curl_easy_cleanup(easy);
       return fail(std::move(t->fn), t->saveAs);
     }
     live_.emplace(easy, std::move(t));
@@ -450,12 +455,12 @@ class CurlNetwork : public Network {
     long status = -1, version = 0;
     curl_off_t length = -1;
     if (result == CURLE_OK) {
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-      curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+      curl_->curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      curl_->curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      curl_->curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
     }
-    curl_multi_remove_handle(multi_, easy);
-    curl_easy_cleanup(easy);
+    curl_->curl_multi_remove_handle(multi_, easy);
+    curl_->curl_easy_cleanup(easy);
 
     NetworkEvent event;
     event.isError = result != CURLE_OK;
@@ -476,7 +481,8 @@ class CurlNetwork : public Network {
   }
 
   Runtime& rt_;
-  CURLM* multi_;
+  const CurlLibrary* curl_ = nullptr;  // loaded with the first transfer, and with it
+  CURLM* multi_ = nullptr;
   int poller_ = 0;
   std::map<CURL*, std::unique_ptr<Transfer>> live_;
   std::vector<Done> due_;  // failed before a transfer could start
@@ -490,8 +496,6 @@ class CurlNetwork : public Network {
 }  // namespace
 
 std::unique_ptr<Network> makeNetwork(Runtime& rt) {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)ready;
   auto net = std::make_unique<CurlNetwork>(rt);
   net->settings.loopbackOnly = rt.headless();
   return net;

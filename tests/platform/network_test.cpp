@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/curl_library.h"
 #include "platform/files.h"
 #include "support/headless.h"
 #include "support/loopback_http.h"
@@ -94,6 +95,19 @@ TEST_F(NetworkTest, GetReportsStatusAndBody) {
 }
 
 // Every listener here is made by keep(), which also checks that it runs inside a frame.
+// A game that has not gone online carries no HTTP library: the first transfer loads it.
+// (Each test runs in a process of its own.)
+TEST_F(NetworkTest, TheHttpLibraryComesWithTheFirstTransfer) {
+  server.route("/ok", {200, "feed text"});
+  h->advance(100);
+  EXPECT_FALSE(net().tcpConnect("127.0.0.1", server.port(), 500) && pf::curlLibraryLoaded());
+  EXPECT_FALSE(pf::curlLibraryLoaded()) << "not for the probe, nor for frames";
+  const NetworkEvent e = get(server.url("/ok"));
+  EXPECT_TRUE(pf::curlLibraryLoaded());
+  EXPECT_FALSE(e.isError);
+  EXPECT_EQ(e.response, "feed text");
+}
+
 TEST_F(NetworkTest, CompletionsArriveOnlyInAFrame) {
   server.route("/a", {200, "a"});
   std::optional<NetworkEvent> a, b;
