@@ -456,7 +456,7 @@ void Renderer::present(bool whole, bool direct) {
       ++drawCalls_;
     }
   }
-  if (!whole || under_) backend_->clip(nullptr);
+  backend_->clip(nullptr);
   if (viaTexture) {
     backend_->setTarget(nullptr);
     backend_->copy(frameTex_);
@@ -802,13 +802,11 @@ void Renderer::noteStillHead(bool partial) {
   for (const SDL_Rect& d : damage_) SDL_UnionRect(&drawn, &d, &drawn);
   if (stillFrames_ == 0) stillArea_ = drawn;
   else SDL_UnionRect(&stillArea_, &drawn, &stillArea_);
-  stillHeads_[static_cast<std::size_t>(stillFrames_++) % stillHeads_.size()] = head_;
+  stillHeads_[static_cast<std::size_t>(stillFrames_++)] = head_;
   // A box outside the picture was drawn from black: the picture is made again round all of them.
-  const bool outside = under_ && !SDL_RectEquals(&stillArea_, &underArea_) && [&] {
-    SDL_Rect both;
-    SDL_UnionRect(&stillArea_, &underArea_, &both);
-    return !SDL_RectEquals(&both, &underArea_);
-  }();
+  SDL_Rect both;
+  SDL_UnionRect(&stillArea_, &underArea_, &both);
+  const bool outside = under_ && !SDL_RectEquals(&both, &underArea_);
   if (stillFrames_ < static_cast<int>(stillHeads_.size())) return;
   stillFrames_ = 0;
   const std::size_t kept = *std::min_element(stillHeads_.begin(), stillHeads_.end());

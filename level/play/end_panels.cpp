@@ -389,10 +389,7 @@ void EndPanels::tallystep(Tally& t) {
   switch (++t.step) {
     case 1:
       if (!level_.scorerolltimer().active()) {
-        pf::Ref<pf::Text> text = t.scoretext;
-        level_.scorerolltimer() =
-            tasks_.add(rt().performWithDelay(20, [this, text](const pf::TimerEvent&) { level_.rollscore(text.get()); }, 0));
-        rt().idleWhile(level_.scorerolltimer(), [this] { return level_.scoreatrest(); });
+        level_.scorerolltimer() = level_.scoreroll(tasks_, t.scoretext);
       }
       if (s.hasscorecap) bonusrow(t, "REACHED " + Gameconfig::comma_value(cur.scorecap) + " PTS.", kScoreCapBonus);
       break;

@@ -177,15 +177,23 @@ void Level::showmemory() {
 
 // ---- the driver ----
 
+namespace {
+
+// What the driver acts on: a cascade whose landings have all come ends; a match waits for its
+// cascade (which starts once the animations are done).
+bool cascadeover(const LevelStatus& s) { return s.cascading && s.cascadedone >= s.cascadecount; }
+bool matchwaiting(const LevelStatus& s) { return s.gotmatch && s.cancascade; }
+
+}  // namespace
+
 bool Level::driveridle() const {
-  const LevelStatus& s = levelstatus_;
-  return !(s.cascading && s.cascadedone >= s.cascadecount) && !(s.gotmatch && s.cancascade) && !hints_.reshufflewaiting();
+  return !cascadeover(levelstatus_) && !matchwaiting(levelstatus_) && !hints_.reshufflewaiting();
 }
 
 void Level::drivertick() {
   LevelStatus& s = levelstatus_;
-  if (s.cascading && s.cascadedone >= s.cascadecount) s.cascading = false;
-  if (s.gotmatch && s.cancascade && animationsdone()) {
+  if (cascadeover(s)) s.cascading = false;
+  if (matchwaiting(s) && animationsdone()) {
     s.cascading = true;
     docascade();
     togglehazardtimers(true);

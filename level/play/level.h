@@ -326,7 +326,7 @@ class Level {
   void shadetile(int cell) { objectives_.shadetile(cell); }
   // One step of the score roll; the completion tally passes its score text.
   void rollscore(pf::Text* text = nullptr) { objectives_.rollscore(text); }
-  bool scoreatrest() const { return objectives_.scoreatrest(); }
+  pf::TaskRef scoreroll(pf::TaskGroup& into, pf::Ref<pf::Text> text = {}) { return objectives_.scoreroll(into, text); }
   // The win and loss test, run when the board has settled after a move.
   void checkwin() { objectives_.checkwin(); }
   // The voice after a move: "reshuffle" when a reshuffle asks, "outtro" on completion, "one"

@@ -187,8 +187,7 @@ void ObjectivePanel::startplay() {
   // The score roll.
   pf::TaskRef& roll = l.scorerolltimer();
   roll.cancel();
-  roll = tasks_.add(rt.performWithDelay(20, [this](const pf::TimerEvent&) { level_.rollscore(); }, 0));
-  rt.idleWhile(roll, [this] { return level_.scoreatrest(); });
+  roll = level_.scoreroll(tasks_);
 
   // The board comes down with a small bounce; then the HUD fades in; then the clock.
   pf::Group* container = l.boardcontainer();

@@ -134,6 +134,13 @@ bool Objectives::scoreatrest() const {
   return s.scorebuffer == s.score || s.status == playstate::gameover;
 }
 
+pf::TaskRef Objectives::scoreroll(pf::TaskGroup& into, pf::Ref<pf::Text> text) {
+  pf::Runtime& rt = game_.runtime();
+  pf::TaskRef roll = into.add(rt.performWithDelay(20, [this, text](const pf::TimerEvent&) { rollscore(text.get()); }, 0));
+  rt.idleWhile(roll, [this] { return scoreatrest(); });
+  return roll;
+}
+
 void Objectives::rollscore(pf::Text* text) {
   if (scoreatrest()) return;
   LevelStatus& s = level_.getlevelstatus();

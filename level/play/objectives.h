@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/task_group.h"
 
 namespace game {
 
@@ -36,6 +37,9 @@ class Objectives {
   void rollscore(pf::Text* text = nullptr);
   // The roll has nothing to do: the shown score has reached the one earned, or the level is lost.
   bool scoreatrest() const;
+  // The roll's timer, a step every 20 ms (with the completion tally's score text, if any) in
+  // `into`; it wakes no loop while the roll has nothing to do.
+  pf::TaskRef scoreroll(pf::TaskGroup& into, pf::Ref<pf::Text> text = {});
   // The win and loss test, run when the board has settled after a move.
   void checkwin();
   // The voice after a move: "reshuffle" when a reshuffle asks, "outtro" on completion, "one"
