@@ -58,6 +58,16 @@ Affine Affine::inverse() const {
 
 // ---------------------------------------------------------------- DisplayObject
 
+namespace {
+// Changes of every tree, counted: a change stamps its object and the groups above it.
+std::uint64_t changes = 0;
+}  // namespace
+
+void markChanged(DisplayObject& obj) {
+  const std::uint64_t now = ++changes;
+  for (DisplayObject* o = &obj; o; o = o->parent_) o->changedAt_ = now;
+}
+
 void DisplayObject::markRemoved() {
   removed_ = true;
   if (!boundGroups_.empty()) TaskGroup::boundRemoved(boundGroups_);
@@ -162,6 +172,7 @@ float DisplayObject::effectiveAlpha() const {
 
 void Group::adopt(std::shared_ptr<DisplayObject> obj, int index) {
   obj->parent_ = this;
+  markChanged(*this);
   // The object and everything under it learn the runtime (children made before this group
   // joined one too); its sprites join the runtime's list of sprites.
   relink(*obj);
@@ -210,6 +221,7 @@ std::shared_ptr<DisplayObject> Group::detach(DisplayObject& obj) {
   auto keep = std::move(children_[at]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
   keep->parent_ = nullptr;
+  markChanged(*this);
   return keep;
 }
 
@@ -272,7 +284,25 @@ const SpriteSequence* Sprite::current() const {
   return sequences.empty() ? nullptr : &sequences.front();
 }
 
+namespace {
+// Marks a sprite changed when the frame it shows is another once the scope ends.
+class ShownFrame {
+ public:
+  explicit ShownFrame(Sprite& s) : s_(s), before_(s.sheetFrame()) {}
+  ~ShownFrame() {
+    if (s_.sheetFrame() != before_) markChanged(s_);
+  }
+  ShownFrame(const ShownFrame&) = delete;
+  ShownFrame& operator=(const ShownFrame&) = delete;
+
+ private:
+  Sprite& s_;
+  int before_;
+};
+}  // namespace
+
 void Sprite::setSequence(const std::string& n) {
+  ShownFrame shown(*this);
   for (auto& s : sequences) {
     if (s.name == n) {
       seq_ = n;
@@ -292,6 +322,7 @@ void Sprite::play() {
 void Sprite::pause() { playing_ = false; }
 
 void Sprite::setFrame(int f) {
+  ShownFrame shown(*this);
   const SpriteSequence* s = current();
   int n = s ? s->count : 1;
   frame_ = std::clamp(f, 1, std::max(1, n));
@@ -305,6 +336,7 @@ int Sprite::sheetFrame() const {
 
 void Sprite::update(double nowMs) {
   if (!playing_) return;
+  ShownFrame shown(*this);
   const SpriteSequence* s = current();
   if (!s || s->count <= 1) return;
   double perFrame = std::max(1.0, s->time / s->count);
@@ -346,14 +378,16 @@ Line::Line(float x1, float y1, float x2, float y2) : DisplayObject(Kind::Line), 
   y = y1;
   strokeWidth = 1;
   stroke = {1, 1, 1, 1};
-  points = {{0, 0}, {x2 - x1, y2 - y1}};
+  points = std::vector<Point>{{0, 0}, {x2 - x1, y2 - y1}};
 }
 
-void Line::append(float px, float py) { points.push_back({px - x0_, py - y0_}); }
+void Line::append(float px, float py) {
+  points.edit([&](std::vector<Point>& ps) { ps.push_back({px - x0_, py - y0_}); });
+}
 
 Bounds Line::localBox() const {
   Bounds b;
-  for (auto& p : points) b.add(p.x, p.y);
+  for (auto& p : points.get()) b.add(p.x, p.y);
   return b;
 }
 

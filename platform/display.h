@@ -7,10 +7,12 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -45,6 +47,7 @@ struct Affine {
 
 // A fill: a plain colour or a linear gradient between two colours.
 struct Paint {
+  bool operator==(const Paint&) const = default;
   enum class Kind { Solid, Gradient };
   enum class Direction { Down, Up, Right, Left };
   Kind kind = Kind::Solid;
@@ -79,6 +82,62 @@ using TouchListener = std::function<bool(const TouchEvent&)>;
 template <class T>
 class Ref;
 
+// Marks an object changed: see DisplayObject::changedAt.
+void markChanged(DisplayObject& obj);
+
+// A property of a display object that its drawing reads. It reads as its value; setting it to
+// another value marks its object changed, so that what draws the tree knows which parts of it
+// changed without looking at each object. It lives in its object: it is neither copied nor
+// moved, and a copy of its value is taken as the value's own type (`float v = obj.x`).
+template <class T>
+class Marked {
+ public:
+  Marked(DisplayObject* owner, T v) : v_(std::move(v)), owner_(owner) {}
+  Marked(const Marked&) = delete;
+  Marked& operator=(const Marked& o) { return *this = o.v_; }
+  Marked& operator=(const T& v) {
+    if (!(v_ == v)) {
+      v_ = v;
+      markChanged(*owner_);
+    }
+    return *this;
+  }
+  operator const T&() const { return v_; }
+  const T& get() const { return v_; }
+  const T* operator->() const { return &v_; }
+  template <class U>
+  Marked& operator+=(const U& d) { return *this = static_cast<T>(v_ + d); }
+  template <class U>
+  Marked& operator-=(const U& d) { return *this = static_cast<T>(v_ - d); }
+  template <class U>
+  Marked& operator*=(const U& d) { return *this = static_cast<T>(v_ * d); }
+  template <class U>
+  Marked& operator/=(const U& d) { return *this = static_cast<T>(v_ / d); }
+  // Changes the value in place (a field of it, an element), marking the object.
+  template <class F>
+  void edit(F&& f) {
+    f(v_);
+    markChanged(*owner_);
+  }
+
+ private:
+  T v_;
+  DisplayObject* owner_;
+};
+
+// A marked text (or any value that is not a number) compares and prints as its value; marked
+// numbers do so by their conversion.
+template <class T, class U>
+  requires(!std::is_arithmetic_v<T> && requires(const T& t, const U& u) { t == u; })
+bool operator==(const Marked<T>& a, const U& b) {
+  return a.get() == b;
+}
+template <class Out, class T>
+  requires(!std::is_arithmetic_v<T>)
+auto operator<<(Out& out, const Marked<T>& m) -> decltype(out << m.get()) {
+  return out << m.get();
+}
+
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
   enum class Kind { Group, Image, Sprite, Text, Rect, RoundedRect, Circle, Line, Particles };
@@ -93,23 +152,24 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // Placement. (x, y) is where the anchor point sits in the parent; scale and rotation
   // (degrees, clockwise) turn about it. Groups ignore their anchor.
-  float x = 0, y = 0;
-  float xScale = 1, yScale = 1;
-  float rotation = 0;
-  float alpha = 1;
-  float anchorX = 0.5f, anchorY = 0.5f;
-  bool isVisible = true;
+  Marked<float> x{this, 0}, y{this, 0};
+  Marked<float> xScale{this, 1}, yScale{this, 1};
+  Marked<float> rotation{this, 0};
+  Marked<float> alpha{this, 1};
+  Marked<float> anchorX{this, 0.5f}, anchorY{this, 0.5f};
+  Marked<bool> isVisible{this, true};
   bool isHitTestable = false;  // hittable also while invisible
   // The touch listener; kept beside the flags above, which a hit test reads with it.
   TouchListener touch;
 
-  Paint fill;           // colour of shapes and text; tint of images and sprites
-  Color stroke{0, 0, 0, 1};
-  float strokeWidth = 0;
+  Marked<Paint> fill{this, {}};  // colour of shapes and text; tint of images and sprites
+  Marked<Color> stroke{this, {0, 0, 0, 1}};
+  Marked<float> strokeWidth{this, 0};
 
   void setFillColor(float r, float g, float b, float a = 1) {
-    fill = Paint{};
-    fill.color = {r, g, b, a};
+    Paint p;
+    p.color = {r, g, b, a};
+    fill = p;
   }
   void setFillGradient(Color from, Color to, Paint::Direction dir = Paint::Direction::Down) {
     fill = Paint::gradient(from, to, dir);
@@ -151,6 +211,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void toFront();
   void toBack();
 
+  // The count of changes of the whole tree at the last change of this object or of anything
+  // under it (its placement, look or children): what draws the tree compares it with the
+  // count it saw to know that a part is as it was. A change marks the object and every group
+  // above it.
+  std::uint64_t changedAt() const { return changedAt_; }
+
   // Size of the object's own box before its transform (0 for groups).
   virtual float width() const { return 0; }
   virtual float height() const { return 0; }
@@ -181,7 +247,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   friend class Group;
   friend class Runtime;
   void markRemoved();
+  friend void markChanged(DisplayObject& obj);
   Kind kind_;
+  std::uint64_t changedAt_ = 0;
   Group* parent_ = nullptr;
   Runtime* runtime_ = nullptr;
   bool removed_ = false;
@@ -302,6 +370,10 @@ class Group : public DisplayObject {
  private:
   friend class DisplayObject;
   friend class Runtime;
+  friend class Renderer;
+  // What the renderer that last drew the group kept of that drawing, to draw it again the
+  // same way while nothing under it changes (the renderer's own; the tree never reads it).
+  std::shared_ptr<void> drawn_;
   void adopt(std::shared_ptr<DisplayObject> obj, int index);
   void relink(DisplayObject& obj);
   std::shared_ptr<DisplayObject> detach(DisplayObject& obj);
@@ -315,8 +387,10 @@ class BoxObject : public DisplayObject {
   float width() const override { return w_; }
   float height() const override { return h_; }
   void setSize(float w, float h) {
+    if (w == w_ && h == h_) return;
     w_ = w;
     h_ = h;
+    markChanged(*this);
   }
 
  protected:
@@ -401,14 +475,14 @@ class Text : public DisplayObject {
   enum class Align { Left, Center, Right };
   Text(std::string text, std::string font, float size, float boxWidth = 0, float boxHeight = 0,
        Align align = Align::Left)
-      : DisplayObject(Kind::Text), text(std::move(text)), font(std::move(font)), size(size),
-        boxWidth(boxWidth), boxHeight(boxHeight), align(align) {}
-  std::string text;
-  std::string font;
-  float size;
-  float boxWidth, boxHeight;
-  Align align;
-  bool embossed = false;  // a light edge below right and a dark one above left
+      : DisplayObject(Kind::Text), text(this, std::move(text)), font(this, std::move(font)), size(this, size),
+        boxWidth(this, boxWidth), boxHeight(this, boxHeight), align(this, align) {}
+  Marked<std::string> text;
+  Marked<std::string> font;
+  Marked<float> size;
+  Marked<float> boxWidth, boxHeight;
+  Marked<Align> align;
+  Marked<bool> embossed{this, false};  // a light edge below right and a dark one above left
   float width() const override;
   float height() const override;
 };
@@ -420,14 +494,14 @@ class Rect : public BoxObject {
 
 class RoundedRect : public BoxObject {
  public:
-  RoundedRect(float w, float h, float radius) : BoxObject(Kind::RoundedRect, w, h), radius(radius) {}
-  float radius;
+  RoundedRect(float w, float h, float radius) : BoxObject(Kind::RoundedRect, w, h), radius(this, radius) {}
+  Marked<float> radius;
 };
 
 class Circle : public BoxObject {
  public:
-  explicit Circle(float radius) : BoxObject(Kind::Circle, radius * 2, radius * 2), radius(radius) {}
-  float radius;
+  explicit Circle(float radius) : BoxObject(Kind::Circle, radius * 2, radius * 2), radius(this, radius) {}
+  Marked<float> radius;
   bool hits(float cx, float cy) const override;
 };
 
@@ -435,7 +509,7 @@ class Circle : public BoxObject {
 class Line : public DisplayObject {
  public:
   Line(float x1, float y1, float x2, float y2);
-  std::vector<Point> points;
+  Marked<std::vector<Point>> points{this, {}};
   // Adds a point given in the parent's coordinates.
   void append(float px, float py);
   Bounds localBox() const override;

@@ -11,6 +11,7 @@ struct Color {
 
 struct Point {
   float x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 }  // namespace pf

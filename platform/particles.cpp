@@ -132,6 +132,8 @@ void ParticleSystem::update() {
     Emitter* e = it->second.get();
     if (!e) continue;
     busy = busy || e->active();
+    // Particles that move, come or go change how the emitter draws.
+    const bool hadParticles = !e->particles.empty();
     // Emission.
     if (e->emitting) {
       double since = now - e->startedAt;
@@ -192,6 +194,7 @@ void ParticleSystem::update() {
       }
       return false;
     });
+    if (hadParticles || !e->particles.empty()) markChanged(*e);
   }
   // Particles in flight move on every frame; between bursts the loop may sleep.
   if (busy) rt_.wantFrame();

@@ -193,8 +193,12 @@ std::string ImageCache::fontFailure(const std::string& file, int pixelSize) cons
 Renderer::Renderer(Runtime& rt, SDL_Renderer* sdl, ImageCache& cache, bool partialOnSoftware)
     : Renderer(rt, sdlBackend(sdl, partialOnSoftware), cache) {}
 
+namespace {
+std::uint64_t renderersMade = 0, framesMade = 0;
+}  // namespace
+
 Renderer::Renderer(Runtime& rt, std::unique_ptr<Backend> backend, ImageCache& cache)
-    : rt_(rt), backend_(std::move(backend)), cache_(cache) {
+    : rt_(rt), backend_(std::move(backend)), cache_(cache), id_(++renderersMade) {
   pageSize_ = std::clamp(backend_->maxTextureSize(), kMaxOnPage + 2 * kPad, kPageSize);
   if (!backend_->plainShapes()) {
     // A white patch in the first page: shapes and lines then share the images' runs.
@@ -237,33 +241,42 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
     fontsSeen_ = rt_.fontsGeneration();
     for (auto& [k, t] : texts_) backend_->destroy(t.tex);
     texts_.clear();
+    ++releases_;
     dirty_ = true;
   }
+  // Nothing in the tree has changed since the last frame, drawn from it the same way: the
+  // frame would be the same.
+  const bool unchanged = !dirty_ && &root == lastRoot_ && root.changedAt() == lastRootChange_ &&
+                         releases_ == lastReleases_ && outW_ == lastOutW_ && outH_ == lastOutH_;
+  if (unchanged && !checkRecords_) {
+    // It counts as a frame that drew all it drew last time.
+    ++frame_;
+    for (std::int64_t* used : used_) *used = frame_;
+    letGoUnused();
+    lastReleases_ = releases_;
+    ++unchangedFrames_;
+    return false;
+  }
+  drawing_ = ++framesMade;
+  lastRoot_ = &root;
+  lastRootChange_ = root.changedAt();
+  lastOutW_ = outW_;
+  lastOutH_ = outH_;
   verts_.clear();
   idx_.clear();
   runs_.clear();
+  used_.clear();
   ++frame_;
   cachedUsed_ = 0;
   root_ = &root;
   Affine screen{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY};
   drawObject(root, screen, 1);
-  // Textures no group has used for a while go, and so do the records of groups that went.
-  if (frame_ % kCacheUnusedFrames == 0) {
-    for (auto it = caches_.begin(); it != caches_.end();) {
-      Cache& c = it->second;
-      if (c.tex && frame_ - c.usedFrame > kCacheUnusedFrames) dropCache(c);
-      if (c.owner.expired()) {
-        dropCache(c);
-        it = caches_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    releaseUnused();
-  }
+  letGoUnused();
 
   bool same = !dirty_ && runs_ == lastRuns_ && idx_ == lastIdx_ && verts_.size() == lastVerts_.size() &&
               (verts_.empty() || std::memcmp(verts_.data(), lastVerts_.data(), verts_.size() * sizeof(SDL_Vertex)) == 0);
+  if (unchanged && !same) ++recordsWrong_;
+  lastReleases_ = releases_;
   if (same) {
     destroyRetired();
     return false;
@@ -308,6 +321,7 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
   if (texts_.size() > 1500) {
     for (auto& [k, t] : texts_) backend_->destroy(t.tex);
     texts_.clear();
+    ++releases_;
     // A new text texture may take the address of a destroyed one: compare nothing with it.
     dirty_ = true;
   }
@@ -583,7 +597,7 @@ const Renderer::Slice& Renderer::image(const std::string& path, BaseDir dir) {
   auto& table = images_[dir == BaseDir::Resource ? 0 : 1][hi ? 1 : 0];
   auto it = table.find(path);
   if (it != table.end()) {
-    it->second.usedFrame = frame_;
+    markUsed(it->second.usedFrame);
     return it->second;
   }
   std::string full = rt_.resolvePath(path, dir);
@@ -593,11 +607,12 @@ const Renderer::Slice& Renderer::image(const std::string& path, BaseDir dir) {
     if (cache_.size(two)) chosen = two;
   }
   Slice s = upload(cache_.surface(chosen));
-  s.usedFrame = frame_;
   // Once on a texture, the decoded pixels are not needed again.
   cache_.release(chosen);
   if (chosen != full) cache_.release(full);
-  return table.emplace(path, s).first->second;
+  Slice& made = table.emplace(path, s).first->second;
+  markUsed(made.usedFrame);
+  return made;
 }
 
 void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parentAlpha) {
@@ -630,12 +645,33 @@ void Renderer::drawObject(DisplayObject& obj, const Affine& parent, float parent
 }
 
 void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
-  const std::size_t v0 = verts_.size(), i0 = idx_.size(), r0 = runs_.size();
+  const std::size_t v0 = verts_.size(), i0 = idx_.size(), r0 = runs_.size(), u0 = used_.size();
   const int c0 = runs_.empty() ? 0 : runs_.back().count;
-  for (auto& c : g.children()) drawObject(*c, t, alpha);
+  const long textured0 = textured_;
+  // A group that has not changed since it was last drawn here, as it is placed now, is drawn
+  // again from the record of that drawing without visiting what is under it.
+  Record* rec = recordOf(g);
+  const bool fits = rec && recordFits(*rec, g, t, alpha);
+  if (fits && !checkRecords_) {
+    replay(*rec);
+    ++replayedGroups_;
+  } else {
+    if (fits) ++replayedGroups_;  // (checked: drawn as well, and compared below)
+    for (auto& c : g.children()) drawObject(*c, t, alpha);
+    // (A group under which another keeps a texture of its own is drawn as it is each time:
+    // that texture's making and letting go follow each frame's drawing.)
+    if (textured_ == textured0) {
+      if (fits && !sameAsRecord(*rec, v0, i0, r0)) ++recordsWrong_;
+      record(g, t, alpha, v0, i0, r0, u0);
+    } else if (rec) {
+      rec->renderer = 0;
+      rec->drawn = 0;
+    }
+  }
   // (The frame itself is kept from one frame to the next: a texture of all of it would only be
   // made to be let go at its first change.)
   if (&g == root_ || idx_.size() - i0 < 3 * kCacheMinTriangles || outW_ <= 0 || outH_ <= 0) return;
+  ++textured_;
   Cache& c = caches_[&g];
   if (c.owner.lock().get() != &g) {
     dropCache(c);
@@ -652,7 +688,7 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
     ++c.refusals;
   if (!c.tex) return;
   // Drawn from the texture: the group's geometry gives way to one quad over its box.
-  c.usedFrame = frame_;
+  markUsed(c.usedFrame);
   ++cachedUsed_;
   verts_.resize(v0);
   idx_.resize(i0);
@@ -667,6 +703,80 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
   vertex(x1, y1, white, 1, 1);
   vertex(x0, y1, white, 0, 1);
   triangles(c.tex, c.blend, {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+Renderer::Record* Renderer::recordOf(Group& g) const {
+  auto* all = static_cast<Records*>(g.drawn_.get());
+  if (!all) return nullptr;
+  for (Record& r : all->of)
+    if (r.renderer == id_) return &r;
+  return nullptr;
+}
+
+bool Renderer::recordFits(const Record& r, const Group& g, const Affine& t, float alpha) const {
+  return r.renderer == id_ && r.changedAt == g.changedAt() && r.releases == releases_ && r.outW == outW_ &&
+         r.outH == outH_ && r.alpha == alpha && r.t.a == t.a && r.t.b == t.b && r.t.c == t.c && r.t.d == t.d &&
+         r.t.tx == t.tx && r.t.ty == t.ty;
+}
+
+void Renderer::record(Group& g, const Affine& t, float alpha, std::size_t v0, std::size_t i0, std::size_t r0,
+                      std::size_t u0) {
+  auto* all = static_cast<Records*>(g.drawn_.get());
+  if (!all) {
+    auto made = std::make_shared<Records>();
+    all = made.get();
+    g.drawn_ = std::move(made);
+  }
+  // This renderer's record, or the one drawn longest ago.
+  Record* rec = all->of[0].drawn <= all->of[1].drawn ? &all->of[0] : &all->of[1];
+  for (Record& r : all->of)
+    if (r.renderer == id_) rec = &r;
+  rec->renderer = id_;
+  rec->drawn = drawing_;
+  rec->changedAt = g.changedAt();
+  rec->releases = releases_;
+  rec->t = t;
+  rec->alpha = alpha;
+  rec->outW = outW_;
+  rec->outH = outH_;
+  rec->verts.assign(verts_.begin() + static_cast<std::ptrdiff_t>(v0), verts_.end());
+  rec->idx.clear();
+  for (std::size_t i = i0; i < idx_.size(); ++i) rec->idx.push_back(idx_[i] - static_cast<int>(v0));
+  rec->runs.clear();
+  eachRunSince(i0, r0, [&](const Run& r) { rec->runs.push_back(r); });
+  rec->used.assign(used_.begin() + static_cast<std::ptrdiff_t>(u0), used_.end());
+}
+
+void Renderer::replay(Record& r) {
+  r.drawn = drawing_;
+  // As drawing it added them: the first triangles join the run before when they share its
+  // texture and blend mode.
+  const int base = static_cast<int>(verts_.size());
+  verts_.insert(verts_.end(), r.verts.begin(), r.verts.end());
+  std::size_t k = 0;
+  for (const Run& run : r.runs) {
+    if (runs_.empty() || runs_.back().tex != run.tex || runs_.back().blend != run.blend)
+      runs_.push_back({run.tex, run.blend, static_cast<int>(idx_.size()), 0});
+    for (int j = 0; j < run.count; ++j) idx_.push_back(r.idx[k++] + base);
+    runs_.back().count += run.count;
+  }
+  for (std::int64_t* used : r.used) markUsed(*used);
+}
+
+bool Renderer::sameAsRecord(const Record& r, std::size_t v0, std::size_t i0, std::size_t r0) const {
+  if (verts_.size() - v0 != r.verts.size() || idx_.size() - i0 != r.idx.size()) return false;
+  if (!r.verts.empty() && std::memcmp(verts_.data() + v0, r.verts.data(), r.verts.size() * sizeof(SDL_Vertex)) != 0)
+    return false;
+  for (std::size_t i = 0; i < r.idx.size(); ++i)
+    if (idx_[i0 + i] - static_cast<int>(v0) != r.idx[i]) return false;
+  std::size_t k = 0;
+  bool same = true;
+  eachRunSince(i0, r0, [&](const Run& run) {
+    same = same && k < r.runs.size() && r.runs[k].tex == run.tex && r.runs[k].blend == run.blend &&
+           r.runs[k].count == run.count;
+    ++k;
+  });
+  return same && k == r.runs.size();
 }
 
 template <class F>
@@ -772,24 +882,44 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
   return true;
 }
 
+void Renderer::letGoUnused() {
+  // Textures no group has used for a while go, and so do the records of groups that went.
+  if (frame_ % kCacheUnusedFrames != 0) return;
+  for (auto it = caches_.begin(); it != caches_.end();) {
+    Cache& c = it->second;
+    if (c.tex && frame_ - c.usedFrame > kCacheUnusedFrames) dropCache(c);
+    if (c.owner.expired()) {
+      dropCache(c);
+      it = caches_.erase(it);
+      ++releases_;
+    } else {
+      ++it;
+    }
+  }
+  releaseUnused();
+}
+
 void Renderer::releaseUnused() {
   // Texts and images of their own that no frame has drawn for a while go the same way (a
   // screen that has gone keeps nothing); drawn again, they are made again. None of them is
   // in the last frame drawn, nor in a group's texture still in use, so no comparison can
   // meet a new texture at a destroyed one's address.
   auto unused = [this](std::int64_t usedFrame) { return frame_ - usedFrame > kCacheUnusedFrames; };
+  std::size_t gone = 0;
   for (auto& byDir : images_)
     for (auto& table : byDir)
-      std::erase_if(table, [&](auto& entry) {
+      gone += std::erase_if(table, [&](auto& entry) {
         if (!entry.second.own || !unused(entry.second.usedFrame)) return false;
         backend_->destroy(entry.second.tex);
         return true;
       });
-  std::erase_if(texts_, [&](auto& entry) {
+  gone += std::erase_if(texts_, [&](auto& entry) {
     if (!unused(entry.second.usedFrame)) return false;
     backend_->destroy(entry.second.tex);
     return true;
   });
+  // Records of groups' drawings may name what went.
+  if (gone > 0) ++releases_;
 }
 
 void Renderer::noteStillHead(bool partial) {
@@ -903,30 +1033,30 @@ void Renderer::drawImage(DisplayObject& obj, const Affine& t, float alpha, const
 }
 
 Renderer::TextTexture Renderer::textTexture(const Text& t, int pixelSize, int wrapPx, int boxPx) {
-  const TextKeys::View view{t.font, {pixelSize, wrapPx, static_cast<int>(t.align), boxPx}, t.text};
+  const TextKeys::View view{t.font.get(), {pixelSize, wrapPx, static_cast<int>(t.align.get()), boxPx}, t.text.get()};
   auto it = texts_.find(view);
   if (it != texts_.end()) {
-    it->second.usedFrame = frame_;
+    markUsed(it->second.usedFrame);
     return it->second;
   }
   TextTexture out;
-  out.usedFrame = frame_;
   TTF_Font* f = rt_.font(cache_, t.font, pixelSize);
-  if (f && !t.text.empty()) {
+  if (f && !t.text->empty()) {
     const TextFrame frame{.wrap = wrapPx,
                           .wrapped = wrapPx > 0,
                           .align = t.align,
                           .boxHeight = boxPx,
                           .limit = std::min(kTextLimit, backend_->maxTextureSize())};
-    if (SDL_Surface* s = drawLaidOut(f, t.text, frame)) {
+    if (SDL_Surface* s = drawLaidOut(f, t.text.get(), frame)) {
       out.tex = backend_->fromSurface(s);
       out.w = s->w;
       out.h = s->h;
       SDL_FreeSurface(s);
     }
   }
-  texts_.emplace(TextKeys::Key{t.font, view.numbers, t.text}, out);
-  return out;
+  TextTexture& made = texts_.emplace(TextKeys::Key{t.font, view.numbers, t.text}, out).first->second;
+  markUsed(made.usedFrame);
+  return made;
 }
 
 void Renderer::drawText(Text& t, const Affine& tr, float alpha) {
@@ -962,7 +1092,7 @@ void Renderer::drawText(Text& t, const Affine& tr, float alpha) {
     quadAt(1, 1, Color{1, 1, 1, 1}, alpha * 0.6f);
     quadAt(-1, -1, Color{0, 0, 0, 1}, alpha * 0.6f);
   }
-  Color c = t.fill.kind == Paint::Kind::Solid ? t.fill.color : mix(t.fill.color, t.fill.to, 0.5f);
+  Color c = t.fill->kind == Paint::Kind::Solid ? t.fill->color : mix(t.fill->color, t.fill->to, 0.5f);
   quadAt(0, 0, c, alpha);
 }
 
@@ -996,7 +1126,7 @@ void Renderer::drawShape(DisplayObject& obj, const Affine& t, float alpha) {
   const int countBefore = runs_.empty() ? 0 : runs_.back().count;
   // Fill: a fan from the centre.
   Color centreFill = paintAt(obj.fill, b, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  if (obj.fill.color.a > 0 || (obj.fill.kind == Paint::Kind::Gradient && obj.fill.to.a > 0)) {
+  if (obj.fill->color.a > 0 || (obj.fill->kind == Paint::Kind::Gradient && obj.fill->to.a > 0)) {
     int c = vert((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, centreFill);
     int firstV = -1, prev = -1;
     for (auto& p : outline) {
@@ -1008,7 +1138,7 @@ void Renderer::drawShape(DisplayObject& obj, const Affine& t, float alpha) {
     if (firstV >= 0 && prev != firstV) plain(c, prev, firstV);
   }
   // Stroke: a band centred on the outline.
-  if (obj.strokeWidth > 0 && obj.stroke.a > 0) {
+  if (obj.strokeWidth > 0 && obj.stroke->a > 0) {
     float half = obj.strokeWidth / 2;
     float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
     std::size_t n = outline.size();
@@ -1048,7 +1178,8 @@ void Renderer::drawShape(DisplayObject& obj, const Affine& t, float alpha) {
 }
 
 void Renderer::drawLine(Line& l, const Affine& t, float alpha) {
-  if (l.points.size() < 2 || l.strokeWidth <= 0) return;
+  const std::vector<Point>& points = l.points;
+  if (points.size() < 2 || l.strokeWidth <= 0) return;
   SDL_Color col = toColor(l.stroke, alpha);
   if (col.a == 0) return;
   float half = l.strokeWidth / 2;
@@ -1057,9 +1188,9 @@ void Renderer::drawLine(Line& l, const Affine& t, float alpha) {
     vertex(p.x, p.y, col, white_.u0, white_.v0);
     return base() - 1;
   };
-  for (std::size_t i = 0; i + 1 < l.points.size(); ++i) {
-    const Point& a = l.points[i];
-    const Point& b = l.points[i + 1];
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Point& a = points[i];
+    const Point& b = points[i + 1];
     float dx = b.x - a.x, dy = b.y - a.y;
     float len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0) continue;

@@ -114,6 +114,14 @@ class Renderer {
   int drawCalls() const { return drawCalls_; }
   // Groups the last frame drew from their cached texture.
   int cachedGroups() const { return cachedUsed_; }
+  // Groups drawn again from the record of their last drawing (nothing under them changed), and
+  // frames known to be the last one again without drawing any of the tree, since the start.
+  long replayedGroups() const { return replayedGroups_; }
+  long unchangedFrames() const { return unchangedFrames_; }
+  // For tests: each group and frame that would be drawn from its record is drawn as well, and
+  // compared with it; what differs is counted (a change that marked nothing).
+  void checkRecords(bool on) { checkRecords_ = on; }
+  long recordsWrong() const { return recordsWrong_; }
   // The first triangles of the frame that the picture under what moves stands in for (0: none).
   std::size_t underTriangles() const { return under_ ? underTris_ : 0; }
   // The area of the window that picture covers.
@@ -175,6 +183,38 @@ class Renderer {
     // gaps does not cover its box) waits longer before the next is tried.
     int refusals = 0;
   };
+  // A group's last drawing: its vertices, its indices from its first vertex, its triangles'
+  // runs in order (each a texture and blend mode other than the one before), and the
+  // textures' and texts' records it marked used; valid while the group has not changed, for
+  // the same placement on the same window, and while no texture or text has been let go.
+  struct Record {
+    std::uint64_t renderer = 0;
+    std::uint64_t drawn = 0;  // the count of all renderers' frames when it was last drawn
+    std::uint64_t changedAt = 0;
+    std::uint64_t releases = 0;
+    Affine t;
+    float alpha = 1;
+    int outW = 0, outH = 0;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    std::vector<Run> runs;
+    std::vector<std::int64_t*> used;
+  };
+  // A group's records: one for each of the last two renderers that drew it (a screenshot's
+  // renderer beside the window's, say).
+  struct Records {
+    std::array<Record, 2> of;
+  };
+  Record* recordOf(Group& g) const;
+  bool recordFits(const Record& r, const Group& g, const Affine& t, float alpha) const;
+  void record(Group& g, const Affine& t, float alpha, std::size_t v0, std::size_t i0, std::size_t r0, std::size_t u0);
+  void replay(Record& r);
+  bool sameAsRecord(const Record& r, std::size_t v0, std::size_t i0, std::size_t r0) const;
+  // Marks a texture's or text's record used by this frame (and by the group being drawn).
+  void markUsed(std::int64_t& usedFrame) {
+    usedFrame = frame_;
+    used_.push_back(&usedFrame);
+  }
   void listTriangles();
   bool sameTriangle(const Tri& now, const Tri& before) const;
   void damage(const Tri& t);
@@ -192,6 +232,7 @@ class Renderer {
   void noteStillHead(bool partial);
   void buildUnder(std::size_t tris, const SDL_Rect& area);
   void dropUnder();
+  void letGoUnused();
   void releaseUnused();
   void destroyRetired();
   void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
@@ -273,6 +314,20 @@ class Renderer {
   std::vector<Texture*> retired_;
   std::int64_t frame_ = 0;
   std::vector<SDL_FPoint> moved_;
+  // Records: whose they are, how many times textures or texts were let go (a record made
+  // before refers to none of them), the records marked used this frame in drawing order, and
+  // how many groups have kept textures of their own this frame.
+  std::uint64_t id_ = 0;
+  std::uint64_t drawing_ = 0;  // the count of all renderers' frames at this one's frame
+  std::uint64_t releases_ = 0;
+  std::vector<std::int64_t*> used_;
+  long textured_ = 0;
+  // The last tree drawn, as it was then.
+  const DisplayObject* lastRoot_ = nullptr;
+  std::uint64_t lastRootChange_ = 0, lastReleases_ = 0;
+  int lastOutW_ = 0, lastOutH_ = 0;
+  long replayedGroups_ = 0, unchangedFrames_ = 0, recordsWrong_ = 0;
+  bool checkRecords_ = false;
 };
 
 }  // namespace pf

@@ -284,7 +284,7 @@ void Runtime::runTransitions() {
     double t0 = t->start + t->tw.delay;
     if (now_ + kEps < t0) continue;
     const std::optional<float>* to[6] = {&t->tw.x, &t->tw.y, &t->tw.xScale, &t->tw.yScale, &t->tw.rotation, &t->tw.alpha};
-    float* prop[6] = {&o->x, &o->y, &o->xScale, &o->yScale, &o->rotation, &o->alpha};
+    Marked<float>* prop[6] = {&o->x, &o->y, &o->xScale, &o->yScale, &o->rotation, &o->alpha};
     if (!t->begun) {
       for (int i = 0; i < 6; ++i) t->from[i] = *prop[i];
       t->begun = true;
@@ -875,7 +875,7 @@ Point Runtime::measureText(const Text& t) {
     textSizes_.clear();
     textSizesGeneration_ = fontsGeneration_;
   }
-  const TextSizeKeys::View view{t.font, {t.size, t.boxWidth, t.boxHeight}, t.text};
+  const TextSizeKeys::View view{t.font.get(), {t.size, t.boxWidth, t.boxHeight}, t.text.get()};
   auto it = textSizes_.find(view);
   if (it != textSizes_.end()) return it->second;
   if (textSizes_.size() > 4000) textSizes_.clear();  // clock texts change every second
@@ -890,20 +890,20 @@ Point Runtime::measureTextUncached(const Text& t) {
   TTF_Font* f = font(*cache_, t.font, px);
   if (!f) {
     // No font at all: a rough guess keeps layout going.
-    float w = 0.55f * t.size * static_cast<float>(t.text.size());
+    float w = 0.55f * t.size * static_cast<float>(t.text->size());
     if (t.boxWidth > 0) {
-      int lines = static_cast<int>(std::ceil(w / std::max(1.0f, t.boxWidth)));
+      int lines = static_cast<int>(std::ceil(w / std::max(1.0f, t.boxWidth.get())));
       return {t.boxWidth, t.size * 1.2f * static_cast<float>(std::max(1, lines))};
     }
     return {w, t.size * 1.2f};
   }
-  if (t.text.empty()) return {t.boxWidth > 0 ? t.boxWidth : 0, static_cast<float>(TTF_FontHeight(f))};
+  if (t.text->empty()) return {t.boxWidth > 0 ? t.boxWidth.get() : 0, static_cast<float>(TTF_FontHeight(f))};
   // Laid out as drawing lays it out, at the content size.
-  const TextFrame frame{.wrap = static_cast<int>(std::max(0.0f, t.boxWidth)),
+  const TextFrame frame{.wrap = static_cast<int>(std::max(0.0f, t.boxWidth.get())),
                         .wrapped = t.boxWidth > 0,
                         .align = t.align,
                         .boxHeight = t.boxHeight > 0 ? static_cast<int>(std::lround(t.boxHeight)) : 0};
-  const TextExtent e = measureLaidOut(f, t.text, frame);
+  const TextExtent e = measureLaidOut(f, t.text.get(), frame);
   return {t.boxWidth > 0 ? t.boxWidth : static_cast<float>(e.w), static_cast<float>(e.h)};
 }
 

@@ -156,15 +156,15 @@ json hudjson(Level& level) {
     if (!image || image->path != "skins/hudbox2.png") continue;
     boxes.push_back({{"label", text(box->child(3))},
                      {"value", text(box->child(2))},
-                     {"x", box->x},
-                     {"y", box->y},
+                     {"x", box->x.get()},
+                     {"y", box->y.get()},
                      {"checked", Level::ischecked(box)}});
   }
   o["boxes"] = boxes;
   pf::Group* settings = level.settingsgroup();
   auto* button = settings ? dynamic_cast<pf::Image*>(settings->child(1)) : nullptr;
   o["settings"] = button ? button->path : "";
-  o["alpha"] = hud->alpha;
+  o["alpha"] = hud->alpha.get();
   return o;
 }
 

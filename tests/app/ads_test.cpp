@@ -124,9 +124,9 @@ TEST(Ads, TheHouseCardNamesTheLevelCountAndFillsItsRing) {
   const pf::Image* art = nullptr;
   int said = 0;
   for (const auto& child : card->children()) {
-    if (auto* t = dynamic_cast<const pf::Text*>(child.get()); t && t->text.find("levels") != std::string::npos) {
-      EXPECT_NE(t->text.find(levels), std::string::npos) << t->text;
-      EXPECT_EQ(t->text.find("over"), std::string::npos) << t->text;
+    if (auto* t = dynamic_cast<const pf::Text*>(child.get()); t && t->text->find("levels") != std::string::npos) {
+      EXPECT_NE(t->text->find(levels), std::string::npos) << t->text;
+      EXPECT_EQ(t->text->find("over"), std::string::npos) << t->text;
       ++said;
     }
     // The main picture: a square one in the middle of the card.

@@ -226,7 +226,7 @@ TEST(Tweens, ShakeitWithoutTheNoFloatFlagBobsAfterwards) {
   float lowest = 50;
   for (int i = 0; i < 200; ++i) {  // the bob starts within 1 s and rises for 1 s
     w.rt->advance(1000.0 / 60);
-    lowest = std::min(lowest, w.obj.y);
+    lowest = std::min(lowest, w.obj.y.get());
   }
   EXPECT_NEAR(lowest, 45, 0.5);
 }

@@ -653,7 +653,7 @@ TEST(Promotions, TextTilesDifferInColourAndCloseAtOnce) {
   pf::Group* a = w.promo().parseObj(parent, 0, 0, listener);
   pf::Group* b = w.promo().parseObj(parent, 0, 0, listener);
   ASSERT_TRUE(a && b);
-  const pf::Color ca = child(a, 1)->child(1)->fill.color, cb = child(b, 1)->child(1)->fill.color;
+  const pf::Color ca = child(a, 1)->child(1)->fill->color, cb = child(b, 1)->child(1)->fill->color;
   EXPECT_FALSE(ca == cb);
   for (float v : {ca.r, ca.g, ca.b}) {
     EXPECT_GE(v, 151.f / 255 - 1e-6f);

@@ -288,7 +288,7 @@ TEST(Startup, ShowFpsDrawsItsBarOnTop) {
   w.rt->advance(100);
   auto* top = dynamic_cast<pf::Text*>(w.rt->stage().child(w.rt->stage().numChildren()));
   ASSERT_NE(top, nullptr);
-  EXPECT_EQ(top->text.rfind("FPS: 60 - Memory: ", 0), 0u) << top->text;
+  EXPECT_EQ(top->text->rfind("FPS: 60 - Memory: ", 0), 0u) << top->text;
   auto* bar = dynamic_cast<pf::RoundedRect*>(w.rt->stage().child(w.rt->stage().numChildren() - 1));
   ASSERT_NE(bar, nullptr);
   EXPECT_FLOAT_EQ(bar->width(), 300);

@@ -16,7 +16,7 @@ std::string pointtext(pf::Point p) { return std::to_string(p.x) + " " + std::to_
 
 bool hastext(const pf::DisplayObject* o, const std::string& start) {
   if (!o) return false;
-  if (auto* t = dynamic_cast<const pf::Text*>(o); t && t->text.rfind(start, 0) == 0) return true;
+  if (auto* t = dynamic_cast<const pf::Text*>(o); t && t->text->rfind(start, 0) == 0) return true;
   if (!o->isGroup()) return false;
   for (const auto& c : static_cast<const pf::Group*>(o)->children())
     if (hastext(c.get(), start)) return true;

@@ -36,7 +36,7 @@ std::string imageof(const game::CandyPiece& p) {
 // The first text under a group that begins with `start`, or nullptr.
 pf::Text* findtext(pf::DisplayObject* o, const std::string& start) {
   if (!o) return nullptr;
-  if (auto* t = dynamic_cast<pf::Text*>(o); t && t->text.rfind(start, 0) == 0) return t;
+  if (auto* t = dynamic_cast<pf::Text*>(o); t && t->text->rfind(start, 0) == 0) return t;
   if (!o->isGroup()) return nullptr;
   for (const auto& c : static_cast<pf::Group*>(o)->children())
     if (pf::Text* t = findtext(c.get(), start)) return t;
@@ -393,8 +393,8 @@ TEST(EarlierScreens, TheCagedOrbsInnerRingPulsesOnEveryScreen) {
     const double end = w.rt->now() + 1000;
     while (w.rt->now() < end) {
       w.rt->step();
-      low = std::min(low, ring->alpha);
-      high = std::max(high, ring->alpha);
+      low = std::min(low, ring->alpha.get());
+      high = std::max(high, ring->alpha.get());
     }
     EXPECT_GE(low, 0.4f);
     EXPECT_LE(high, 0.6f);
@@ -417,7 +417,7 @@ TEST(EarlierScreens, TheMemoryReadoutReplacesItsPlaceholderOnce) {
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(findtext(w.level().hudroot(), "xxxxx"), nullptr);
     EXPECT_FLOAT_EQ(readout->size, name == screen::copy ? 15 : 11);
-    EXPECT_EQ(readout->text.find(" ts ") != std::string::npos, name == screen::copy2);
+    EXPECT_EQ(readout->text->find(" ts ") != std::string::npos, name == screen::copy2);
     EXPECT_GT(readout->y, 400);
   }
 }
@@ -455,7 +455,7 @@ TEST(EarlierScreens, TheHudAndObjectiveLinesSpeakOfCandyCanesAngelsTheWreathAndT
     const std::string line = ". Bring down " + std::to_string(crowns) + (isearlier(name) ? " Candy canes." : " Crowns.");
     bool found = false;
     for (const auto& child : w.level().objectivepanelgroup()->children())
-      if (auto* t = dynamic_cast<pf::Text*>(child.get()); t && t->text.find(line) != std::string::npos) found = true;
+      if (auto* t = dynamic_cast<pf::Text*>(child.get()); t && t->text->find(line) != std::string::npos) found = true;
     EXPECT_TRUE(found) << line;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -15,10 +16,12 @@
 #include "level/play/level.h"
 #include "level/rules/move_finder.h"
 #include "platform/backend.h"
+#include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "support/game_world.h"
 #include "support/headless.h"
+#include "support/image_files.h"
 
 namespace {
 
@@ -148,10 +151,13 @@ TEST_P(EachSurface, OnlyTheBoxesOfWhatChangedAreDrawnAgain) {
   EXPECT_EQ(t.redrawnArea(), 320L * 480);
 }
 
-// Frames drawn by two renderers: one only where they change, the other whole each time.
+// Frames drawn by two renderers: one only where they change (and what has not changed from its
+// records), the other whole each time from the whole tree (its records only checked).
 struct Twins {
   Target part, whole;
-  Twins(pf::Runtime& rt, int w, int h) : part(rt, w, h, Kind::Raster), whole(rt, w, h, Kind::Raster) {}
+  Twins(pf::Runtime& rt, int w, int h) : part(rt, w, h, Kind::Raster), whole(rt, w, h, Kind::Raster) {
+    whole.renderer->checkRecords(true);
+  }
   // Pixels that differ between the two for this frame (-1: the one drawn in part drew nothing).
   long frame(pf::Runtime& rt) {
     const bool drew = part.draw(rt);
@@ -202,6 +208,61 @@ TEST(PartialRedraw, APictureOfTheStillUnderlayerStandsInForItExactly) {
   EXPECT_LT(static_cast<long>(area.w) * area.h, 480L * 720 / 8) << "only round the pulse";
 }
 
+// A group that has not changed is drawn again from the record of its last drawing, without
+// visiting what is under it, and a frame in which nothing changed is known without drawing any
+// of it; the frames are still the ones drawn from the whole tree. A change that marks nothing
+// (particles moved by hand, not by their system) is what the check finds.
+TEST(PartialRedraw, WhatHasNotChangedIsDrawnFromItsRecordExactly) {
+  Small s;
+  Twins t(s.rt, 480, 720);
+  pf::Group& still = s.rt.stage().add<pf::Group>();
+  for (int i = 0; i < 30; ++i) {
+    pf::Rect& r = still.add<pf::Rect>(12, 12);
+    r.x = 20 + 9.0f * static_cast<float>(i);
+    r.y = 100 + 5.0f * static_cast<float>(i % 4);
+    r.rotation = 7.0f * static_cast<float>(i);
+    r.setFillColor(0.2f, 0.5f, 0.9f, 0.8f);
+  }
+  pf::Group& moving = s.rt.stage().add<pf::Group>();
+  pf::Circle& dot = moving.add<pf::Circle>(10);
+  dot.y = 300;
+  for (int i = 0; i < 20; ++i) {
+    dot.x = 40 + 5.0f * static_cast<float>(i);
+    if (i == 10) still.child(3)->y += 4;  // the still group changes once, and is drawn again
+    const long differ = t.frame(s.rt);
+    EXPECT_EQ(differ, 0) << "frame " << i;
+    if (differ) break;
+  }
+  EXPECT_EQ(t.part.renderer->replayedGroups(), 18) << "the still group from its second frame on, but for its change";
+  EXPECT_EQ(t.whole.renderer->recordsWrong(), 0);
+  EXPECT_GT(t.whole.renderer->replayedGroups(), 0) << "records checked";
+  const long unchanged = t.part.renderer->unchangedFrames();
+  EXPECT_FALSE(t.part.draw(s.rt)) << "nothing changed";
+  EXPECT_EQ(t.part.renderer->unchangedFrames(), unchanged + 1);
+
+  testing_support::TempDir res("res");
+  std::ofstream(res.file("spark.png"), std::ios::binary) << testsupport::imageFile(8, 8, testsupport::ImageKind::png);
+  pf::ParticleSystem ps(s.rt);
+  pf::ParticleType spark;
+  spark.name = "spark";
+  spark.images = {res.file("spark.png")};
+  spark.lifeTime = 100000;
+  ps.defineType(spark);
+  ps.makeEmitter("e", 200, 400, 0, false, &moving);
+  ps.attach("e", "spark", 100, 50, 0);
+  ps.start("e");
+  for (int i = 0; i < 5; ++i) {
+    s.rt.step();
+    ps.update();
+    EXPECT_LE(t.frame(s.rt), 0) << "particles flying, frame " << i;
+  }
+  ASSERT_FALSE(ps.emitter("e")->particles.empty());
+  EXPECT_EQ(t.whole.renderer->recordsWrong(), 0) << "the system's moves mark the emitter";
+  ps.emitter("e")->particles.front().x += 30;
+  t.frame(s.rt);
+  EXPECT_GT(t.whole.renderer->recordsWrong(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(PartialRedraw, EachSurface, ::testing::Values(Kind::SdlSoftware, Kind::Raster),
                          [](const auto& info) { return info.param == Kind::Raster ? "Raster" : "SdlSoftware"; });
 
@@ -223,6 +284,9 @@ TEST_P(EachWindow, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
   if (!video.ok) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
   Target t(*world.rt, 480, 720, GetParam());
   if (!t.renderer) GTEST_SKIP() << "no OpenGL renderer offscreen: " << SDL_GetError();
+  // Every group that would be drawn from its record is drawn from the tree as well, and the two
+  // compared: the game's every change on the way marks what it changes.
+  t.renderer->checkRecords(true);
   game::Level& level = world.game->level();
   level.jumpstart("3", 1);
   int compared = 0;
@@ -269,6 +333,8 @@ TEST_P(EachWindow, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
       if (differ > 0) break;
     }
     EXPECT_GT(twins.part.renderer->underTriangles(), 0u);
+    EXPECT_EQ(twins.whole.renderer->recordsWrong(), 0);
+    EXPECT_GT(twins.part.renderer->replayedGroups(), 60 * 3 * 30) << "the board's still pieces drawn from their records";
   }
   frames(60, 3, "the hint pulsing");
   for (int move = 0; move < 3; ++move) {
@@ -288,6 +354,8 @@ TEST_P(EachWindow, APlayedLevelLooksAsIfEveryFrameWereDrawnWhole) {
     frames(60 * 3, 2, "a move and the board settling");
   }
   EXPECT_GT(compared, 50) << "frames drawn in part";
+  EXPECT_GT(t.renderer->replayedGroups(), 10000) << "records checked";
+  EXPECT_EQ(t.renderer->recordsWrong(), 0);
 }
 
 // The main menu at rest: its title turns over the still backdrop, and frames change over most
@@ -313,6 +381,7 @@ TEST(PartialRedraw, TheMenusTurningTitleIsDrawnOverAPictureOfTheBackdropExactly)
     under = std::max(under, twins.part.renderer->underTriangles());
   }
   EXPECT_GE(drawn, 25) << "the title turns ten times a second";
+  EXPECT_EQ(twins.whole.renderer->recordsWrong(), 0);
   EXPECT_GT(under, 0u) << "the backdrop's picture stood in for it";
   const SDL_Rect area = twins.part.renderer->underArea();
   EXPECT_EQ(static_cast<long>(area.w) * area.h, 480L * 720) << "under the whole frame";

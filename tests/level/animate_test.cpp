@@ -429,7 +429,7 @@ TEST(Putstars, EachKindDrawsItsImageAndEveryStyleCleansUpAfterItself) {
       EXPECT_EQ(img->path, k.image);
       EXPECT_FLOAT_EQ(img->width(), 64);
       EXPECT_FLOAT_EQ(img->alpha, 0.01f);
-      EXPECT_EQ(img->fill.color == (pf::Color{0.19f, 0.19f, 0.19f, 1}), std::string(k.kind) == "snowjelly");
+      EXPECT_EQ(img->fill->color == (pf::Color{0.19f, 0.19f, 0.19f, 1}), std::string(k.kind) == "snowjelly");
       pf::Ref<pf::Image> ref(img);
       // The second phase of styles 0 and 1 lasts 301 to 800 ms.
       b.until(style == 2 ? 2480 : 590);
@@ -579,8 +579,8 @@ constexpr double kFrameMs = 1000.0 / 60;
 
 TEST(IdleMotions, TickAtTheirRateUntilTheHolderIsCleaned) {
   const float x0 = 100, y0 = 50;
-  auto rotation = [](const pf::DisplayObject& o) { return o.rotation; };
-  auto xof = [](const pf::DisplayObject& o) { return o.x; };
+  auto rotation = [](const pf::DisplayObject& o) { return o.rotation.get(); };
+  auto xof = [](const pf::DisplayObject& o) { return o.x.get(); };
   const std::vector<Motion> motions = {
       {"waddle", [](game::Animate& a, pf::DisplayObject& o, pf::DisplayObject& h) { a.waddle(o, h); }, 200, 200,
        rotation,
@@ -619,7 +619,7 @@ TEST(IdleMotions, TickAtTheirRateUntilTheHolderIsCleaned) {
        [](game::Animate& a, pf::DisplayObject& o, pf::DisplayObject& h) { a.backforth(o, h, 1, 1); }, kFrameMs + 200,
        200, xof, [x0](const pf::DisplayObject& o, int, double t) { EXPECT_NEAR(o.x, x0 + std::sin(t / 400), 1e-3); }},
       {"updown after 290 ms",
-       [](game::Animate& a, pf::DisplayObject& o, pf::DisplayObject& h) { a.updown(o, h, 6, 290); }, 290 + 200, 200, [](const pf::DisplayObject& o) { return o.y; },
+       [](game::Animate& a, pf::DisplayObject& o, pf::DisplayObject& h) { a.updown(o, h, 6, 290); }, 290 + 200, 200, [](const pf::DisplayObject& o) { return o.y.get(); },
        [y0](const pf::DisplayObject& o, int, double t) { EXPECT_NEAR(o.y, y0 + std::sin(t / 400) * 6, 1e-3); }},
   };
   for (const Motion& m : motions) {
@@ -728,7 +728,7 @@ TEST(EarlierEffects, EachRunsAndLeavesNothingBehind) {
   b.anim().popObject(nullptr, "effects/ball.png", 15, 15);
   b.anim().spiral(p, b.config());
   EXPECT_EQ(p.numChildren(), piecebefore + 1);
-  EXPECT_FALSE(p.child(piecebefore + 1)->fill.color == pf::Color{});  // tinted
+  EXPECT_FALSE(p.child(piecebefore + 1)->fill->color == pf::Color{});  // tinted
   CandyPiece& q = b.loose(200, 300);
   b.anim().spiderlegs(q, b.config());
   auto* legs = dynamic_cast<pf::Group*>(q.child(q.numChildren()));

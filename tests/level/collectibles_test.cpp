@@ -339,7 +339,7 @@ TEST(Orbs, ThreeCagedOrbsAndAKeyCountUpToFourOfFour) {
   leveltest::givemove(w);
   w.level().placeorbs();
   w.level().setswipeflags();
-  auto orbbox = [&] { return game::Level::boxvalue(w.level().orbbox())->text; };
+  auto orbbox = [&] { return game::Level::boxvalue(w.level().orbbox())->text.get(); };
   EXPECT_EQ(w.status().orbcount, 4);
   for (int n : {15, 19, 81}) {
     EXPECT_TRUE(w.cell(n).isorb && w.piece(n).isorb);

@@ -400,8 +400,8 @@ TEST(Combos, AColourBombWithAPlainPieceTakesAJellyLayerAtOnceUnderItsColour) {
   for (int n : {plain, w.at(5, 5)}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(w.level().tile(n)->jelly()->set, 1);
-    EXPECT_FLOAT_EQ(w.piece(n).mainimage()->fill.color.r, 0.4f);
-    EXPECT_FLOAT_EQ(w.piece(n).mainimage()->fill.color.g, 0.4f);
+    EXPECT_FLOAT_EQ(w.piece(n).mainimage()->fill->color.r, 0.4f);
+    EXPECT_FLOAT_EQ(w.piece(n).mainimage()->fill->color.g, 0.4f);
   }
   EXPECT_EQ(w.level().tile(line)->jelly()->set, 2);
   EXPECT_EQ(w.level().tile(net)->jelly()->set, 2);

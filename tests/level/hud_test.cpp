@@ -153,12 +153,12 @@ TEST(Clock, ShowsZeroUntilItsFirstTickThenCountsDownToExpired) {
   w.run(1000);
   EXPECT_EQ(timeshown(w), "00:12");
   EXPECT_EQ(w.plays("timebeat"), 0);
-  EXPECT_EQ(box.child(1)->fill.color, (pf::Color{1, 1, 1, 1}));
+  EXPECT_EQ(box.child(1)->fill->color, (pf::Color{1, 1, 1, 1}));
   w.run(1000);
   EXPECT_EQ(timeshown(w), "00:11");
   EXPECT_EQ(w.plays("timebeat"), 1);
-  EXPECT_EQ(box.child(1)->fill.color, (pf::Color{1, 0, 0, 1}));
-  EXPECT_EQ(box.child(3)->fill.color, (pf::Color{1, 1, 0, 1}));
+  EXPECT_EQ(box.child(1)->fill->color, (pf::Color{1, 0, 0, 1}));
+  EXPECT_EQ(box.child(3)->fill->color, (pf::Color{1, 1, 0, 1}));
   EXPECT_EQ(w.level().hudroot()->child(w.level().hudroot()->numChildren()), &box);  // in front of the boxes
   // The tick came about 120 ms ago: the box swells toward 1.5 over 200 ms, then is back.
   EXPECT_GT(box.xScale, 1.2f);

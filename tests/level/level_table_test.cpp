@@ -261,7 +261,7 @@ std::vector<std::string> hudoverlaps(const std::string& mode, int n) {
     if (!image) continue;
     if (image->path == "skins/hudbox2.png") {
       auto* label = dynamic_cast<pf::Text*>(box->child(3));
-      boxes.push_back({label ? label->text : "?", image->contentBounds()});
+      boxes.push_back({label ? label->text.get() : "?", image->contentBounds()});
     } else if (game::controlid(*box) == "settings") {
       boxes.push_back({"settings", image->contentBounds()});
     }

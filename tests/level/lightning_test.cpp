@@ -23,8 +23,8 @@ struct Seg {
 Seg ends(const pf::DisplayObject* obj) {
   auto* l = dynamic_cast<const pf::Line*>(obj);
   EXPECT_NE(l, nullptr);
-  if (!l || l->points.size() != 2) return {};
-  return {l->localToContent(l->points[0].x, l->points[0].y), l->localToContent(l->points[1].x, l->points[1].y)};
+  if (!l || l->points->size() != 2) return {};
+  return {l->localToContent(l->points.get()[0].x, l->points.get()[0].y), l->localToContent(l->points.get()[1].x, l->points.get()[1].y)};
 }
 
 bool same(pf::Point p, pf::Point q) { return std::abs(p.x - q.x) < 1e-3f && std::abs(p.y - q.y) < 1e-3f; }

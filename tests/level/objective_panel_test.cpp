@@ -76,7 +76,7 @@ TEST(ObjectivePanel, TheBoardWaitsAboveTheScreenBehindTheNearlyHiddenHud) {
   auto* dim = dynamic_cast<pf::Rect*>(l.hudroot()->child(1));
   ASSERT_NE(dim, nullptr);
   EXPECT_FLOAT_EQ(dim->alpha, 0.6f);
-  EXPECT_EQ(dim->fill.color, (pf::Color{0, 0, 0, 1}));
+  EXPECT_EQ(dim->fill->color, (pf::Color{0, 0, 0, 1}));
   EXPECT_TRUE(dim->contentBounds().contains(0, 0) && dim->contentBounds().contains(320, 480));
   // Each piece still sits on its tile.
   const pf::Point piece = l.cells().at(50).candy->localToContent(0, 0);

@@ -190,8 +190,8 @@ TEST(Swap, AMatchCountsOneMoveWithTheWarningFromFiveLeft) {
     EXPECT_EQ(w.plays("swap"), 1);
     EXPECT_EQ(w.plays("timebeat"), k.warned ? 1 : 0);
     const pf::Color red{1, 0, 0, 1}, yellow{1, 1, 0, 1}, white{1, 1, 1, 1};
-    EXPECT_EQ(box.child(1)->fill.color, k.warned ? red : white);
-    EXPECT_EQ(box.child(3)->fill.color, k.warned ? yellow : white);
+    EXPECT_EQ(box.child(1)->fill->color, k.warned ? red : white);
+    EXPECT_EQ(box.child(3)->fill->color, k.warned ? yellow : white);
     w.run(100);
     EXPECT_EQ(box.trans.active(), k.warned);  // the box holds its own pulse
     if (k.warned) {

@@ -123,7 +123,7 @@ TEST(CheckWin, ANetMadeInPlayRaisesTheTargetAndUnticksItsBox) {
   l.checkwin();
   EXPECT_EQ(shown(l.netbox()), "4 / 4");
   EXPECT_TRUE(game::Level::ischecked(l.netbox()));
-  EXPECT_EQ(l.netbox()->child(1)->fill.color, kYellow);
+  EXPECT_EQ(l.netbox()->child(1)->fill->color, kYellow);
   // A box that opens into a net: a netted piece, and one more net for the level.
   l.addnet(w.at(5, 5));
   ++l.currentlevel().netnumber;
@@ -131,8 +131,8 @@ TEST(CheckWin, ANetMadeInPlayRaisesTheTargetAndUnticksItsBox) {
   EXPECT_EQ(shown(l.netbox()), "4 / 5");
   EXPECT_FALSE(game::Level::ischecked(l.netbox()));
   EXPECT_EQ(l.netbox()->numChildren(), 3);
-  EXPECT_EQ(l.netbox()->child(1)->fill.color, kWhite);
-  EXPECT_EQ(l.netbox()->child(2)->fill.color, kWhite);
+  EXPECT_EQ(l.netbox()->child(1)->fill->color, kWhite);
+  EXPECT_EQ(l.netbox()->child(2)->fill->color, kWhite);
 }
 
 TEST(CheckWin, ScarabsLeftAreCountedAgainstTheirTarget) {
@@ -263,14 +263,14 @@ TEST(TickObjective, TicksOnceAndUnticksWhenTheTargetGrows) {
   EXPECT_EQ(mark->path, "skins/checked.png");
   EXPECT_FLOAT_EQ(mark->width(), 20);
   EXPECT_LT(mark->x, 0);  // at the box's left
-  EXPECT_EQ(box->child(1)->fill.color, kYellow);
-  EXPECT_EQ(box->child(2)->fill.color, kYellow);
-  EXPECT_EQ(box->child(3)->fill.color, kWhite);
+  EXPECT_EQ(box->child(1)->fill->color, kYellow);
+  EXPECT_EQ(box->child(2)->fill->color, kYellow);
+  EXPECT_EQ(box->child(3)->fill->color, kWhite);
   EXPECT_EQ(w.plays("checked"), 1);
   l.tickobjective(box, 10000, 9000);
   EXPECT_FALSE(game::Level::ischecked(box));
   EXPECT_EQ(box->numChildren(), 3);
-  EXPECT_EQ(box->child(1)->fill.color, kWhite);
+  EXPECT_EQ(box->child(1)->fill->color, kWhite);
   // A box the level does not have is left alone.
   l.tickobjective(l.goldframebox(), 0, 0);
   EXPECT_EQ(l.goldframebox()->numChildren(), 0);
@@ -289,7 +289,7 @@ TEST(ShadeTile, ByItsLayers) {
                         Case{0, 1, 0.9f, 0}, Case{-1, 1, 0.9f, 0}}) {
     t.jelly()->set = k.set;
     l.shadetile(n);
-    EXPECT_EQ(t.jelly()->fill.color, (pf::Color{k.shade, k.shade, k.shade, 1})) << k.set;
+    EXPECT_EQ(t.jelly()->fill->color, (pf::Color{k.shade, k.shade, k.shade, 1})) << k.set;
     EXPECT_FLOAT_EQ(t.jelly()->alpha, k.alpha) << k.set;
     EXPECT_FLOAT_EQ(t.flash()->alpha, k.flash) << k.set;
   }
@@ -298,7 +298,7 @@ TEST(ShadeTile, ByItsLayers) {
   l.shadetile(n);
   t.jelly()->set = 4;
   l.shadetile(n);
-  EXPECT_EQ(t.jelly()->fill.color, (pf::Color{0.3f, 0.3f, 0.3f, 1}));
+  EXPECT_EQ(t.jelly()->fill->color, (pf::Color{0.3f, 0.3f, 0.3f, 1}));
 }
 
 TEST(CountRefreshers, BoxTextsAndTicksFromTheCounts) {

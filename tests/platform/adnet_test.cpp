@@ -236,7 +236,7 @@ TEST(HouseAdNetwork, TheCardsWordsStandOnADarkBackingOfTheirOwn) {
   EXPECT_LE(back.yMin, words.yMin);
   EXPECT_GE(back.yMax, words.yMax);
   EXPECT_LT(back.height(), 200) << "a backing for the words, not the card's shade";
-  const pf::Color c = under->fill.color;
+  const pf::Color c = under->fill->color;
   EXPECT_GE(c.a * under->alpha, 0.75f);
   EXPECT_LT(0.3f * c.r + 0.59f * c.g + 0.11f * c.b, 0.3f);
 }

@@ -1,10 +1,14 @@
 // The display tree, touch and keys.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/tween.h"
 #include "support/headless.h"
 
 using testing_support::Headless;
@@ -44,6 +48,98 @@ TEST(DisplayTree, InsertMovesAnObjectBetweenGroups) {
   EXPECT_EQ(g1.parent(), &g2);
   g1.insert(g2);     // but not into its own descendant
   EXPECT_EQ(g2.parent(), &rt->stage());
+}
+
+// A change marks the object and every group above it, and nothing beside them; setting a
+// property to the value it has changes nothing.
+TEST(DisplayTree, AChangeMarksItsObjectAndTheGroupsAboveItAlone) {
+  Headless rt;
+  auto& outer = rt->stage().add<pf::Group>();
+  auto& inner = outer.add<pf::Group>();
+  auto& other = outer.add<pf::Group>();
+  auto& rect = inner.add<pf::Rect>(10, 10);
+  auto& text = inner.add<pf::Text>("3", "", 12);
+  auto& line = inner.add<pf::Line>(0, 0, 5, 5);
+  auto& round = inner.add<pf::RoundedRect>(10, 10, 2);
+  auto& moved = other.add<pf::Rect>(1, 1);
+  pf::Rect* added = nullptr;
+  pf::Tween slide;
+  slide.x = 40;
+  slide.time = 100;
+  rt->transitionTo(rect, slide);
+  rt->advance(200);  // the slide done: from here on only the changes below mark anything
+  struct Case {
+    const char* what;
+    pf::DisplayObject* changed;   // the object a change marks
+    std::function<void()> apply;
+  } cases[] = {
+      {"a position", &rect, [&] { rect.x = 5; }},
+      {"a position moved by", &rect, [&] { rect.y += 2; }},
+      {"a scale", &rect, [&] { rect.scale(2, 1); }},
+      {"a rotation", &rect, [&] { rect.rotation = 30; }},
+      {"an alpha", &rect, [&] { rect.alpha = 0.5f; }},
+      {"hidden", &rect, [&] { rect.isVisible = false; }},
+      {"a fill", &rect, [&] { rect.setFillColor(1, 0, 0); }},
+      {"a stroke", &rect, [&] { rect.setStrokeColor(0, 1, 0); }},
+      {"a size", &rect, [&] { rect.setSize(20, 20); }},
+      {"a text", &text, [&] { text.text = "4"; }},
+      {"a text's size", &text, [&] { text.size = 14; }},
+      {"a corner", &round, [&] { round.radius = 4; }},
+      {"a line's point", &line, [&] { line.append(9, 9); }},
+      {"a child added", &inner, [&] { added = &inner.add<pf::Rect>(1, 1); }},
+      {"a child to the front", &inner, [&] { rect.toFront(); }},
+      {"a child removed", &inner, [&] { added->removeSelf(); }},
+      {"a child come from another group", &inner, [&] { inner.insert(moved); }},
+      {"a transition's step", &rect, [&] {
+         pf::Tween fade;
+         fade.alpha = 1;
+         fade.time = 100;
+         rt->transitionTo(rect, fade);
+         rt->advance(50);
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t otherBefore = other.changedAt(), objectBefore = c.changed->changedAt();
+    c.apply();
+    EXPECT_GT(c.changed->changedAt(), objectBefore) << c.what;
+    for (pf::DisplayObject* up = c.changed->parent(); up; up = up->parent())
+      EXPECT_EQ(up->changedAt(), c.changed->changedAt()) << c.what << ": every group above is marked";
+    if (c.changed != &inner && c.changed->parent() == &inner) {
+      EXPECT_LT(moved.changedAt(), c.changed->changedAt()) << c.what << ": a sibling's branch is not";
+    }
+    if (std::string(c.what) != "a child come from another group") {
+      EXPECT_EQ(other.changedAt(), otherBefore) << c.what << ": nor is a group beside";
+    }
+  }
+  const std::uint64_t before = outer.changedAt();
+  rect.x = rect.x;  // what it is already
+  text.text = std::string(text.text);
+  rect.setSize(20, 20);
+  EXPECT_EQ(outer.changedAt(), before) << "setting what is there already marks nothing";
+}
+
+TEST(DisplayTree, ASpriteIsMarkedOnlyWhenItShowsAnotherFrame) {
+  Headless rt;
+  pf::ImageSheet sheet{"sheet.png", 10, 10, 4};
+  auto& sprite = rt->stage().add<pf::Sprite>(sheet, std::vector<pf::SpriteSequence>{{"spin", 1, 4, 400, 0}});
+  sprite.play();
+  rt->advance(20);
+  std::uint64_t seen = sprite.changedAt();
+  int shown = sprite.frame(), turns = 0;
+  for (int i = 0; i < 40; ++i) {  // 800 ms: two turns of four frames
+    rt->advance(20);
+    EXPECT_EQ(sprite.changedAt() != seen, sprite.frame() != shown) << "step " << i << ": marked when another frame shows";
+    turns += sprite.frame() != shown;
+    seen = sprite.changedAt();
+    shown = sprite.frame();
+  }
+  EXPECT_GE(turns, 6);
+  sprite.pause();
+  const std::uint64_t paused = sprite.changedAt();
+  rt->advance(500);
+  EXPECT_EQ(sprite.changedAt(), paused);
+  sprite.setFrame(sprite.frame() == 1 ? 2 : 1);
+  EXPECT_GT(sprite.changedAt(), paused);
 }
 
 TEST(DisplayTree, RemovalLeavesHandlesEmptyDownTheWholeBranch) {

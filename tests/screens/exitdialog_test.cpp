@@ -24,7 +24,7 @@ TEST(Exitdialog, ShowsItsBoxOverEverythingAndIsModal) {
   auto* dim = dynamic_cast<const pf::Rect*>(g.child(1));
   ASSERT_NE(dim, nullptr);
   EXPECT_FLOAT_EQ(dim->alpha, 0.8f);
-  EXPECT_EQ(dim->fill.color, (pf::Color{0, 0, 0, 1}));
+  EXPECT_EQ(dim->fill->color, (pf::Color{0, 0, 0, 1}));
   pf::Bounds b = dim->contentBounds();
   EXPECT_TRUE(b.contains(0, 0) && b.contains(320, 480));
   auto* box = dynamic_cast<const pf::Image*>(g.child(2));

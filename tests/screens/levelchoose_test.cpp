@@ -36,7 +36,7 @@ struct LevelWorld : Menus {
   int redDots() {
     int n = 0;
     for (auto& c : levels().fixedgroup()->children())
-      if (c->kind() == pf::DisplayObject::Kind::Circle && c->fill.color.g < 0.5f) ++n;
+      if (c->kind() == pf::DisplayObject::Kind::Circle && c->fill->color.g < 0.5f) ++n;
     return n;
   }
 };

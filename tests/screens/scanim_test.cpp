@@ -84,8 +84,8 @@ TEST(Scanim, EachTickTurnsTheRingsAgainstThePestAndBreathesTheLogo) {
   float lowX = 1, highX = 0, lowY = 1, highY = 0;
   for (int i = 0; i < 40; ++i) {
     w.run(game::Scanim::kTickMs);
-    lowX = std::min(lowX, w.logo().xScale), highX = std::max(highX, w.logo().xScale);
-    lowY = std::min(lowY, w.logo().yScale), highY = std::max(highY, w.logo().yScale);
+    lowX = std::min(lowX, w.logo().xScale.get()), highX = std::max(highX, w.logo().xScale.get());
+    lowY = std::min(lowY, w.logo().yScale.get()), highY = std::max(highY, w.logo().yScale.get());
   }
   EXPECT_GE(lowX, 0.87f - 1e-4f);
   EXPECT_LE(highX, 0.93f + 1e-4f);

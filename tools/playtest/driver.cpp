@@ -76,8 +76,8 @@ json treeNode(const pf::DisplayObject& o, pf::Bounds& bounds) {
   if (o.kind() == pf::DisplayObject::Kind::Image) n["image"] = static_cast<const pf::Image&>(o).path;
   if (o.kind() == pf::DisplayObject::Kind::Sprite) n["image"] = static_cast<const pf::Sprite&>(o).sheet.path;
   if (o.kind() == pf::DisplayObject::Kind::Text) n["text"] = static_cast<const pf::Text&>(o).text;
-  n["x"] = o.x;
-  n["y"] = o.y;
+  n["x"] = o.x.get();
+  n["y"] = o.y.get();
   bounds = pf::Bounds{};
   if (o.isGroup()) {
     json kids = json::array();
@@ -91,10 +91,10 @@ json treeNode(const pf::DisplayObject& o, pf::Bounds& bounds) {
     bounds = o.contentBounds();
   }
   if (!bounds.empty) n["bounds"] = {bounds.xMin, bounds.yMin, bounds.xMax, bounds.yMax};
-  if (o.xScale != 1) n["xScale"] = o.xScale;
-  if (o.yScale != 1) n["yScale"] = o.yScale;
-  if (o.rotation != 0) n["rotation"] = o.rotation;
-  if (o.alpha != 1) n["alpha"] = o.alpha;
+  if (o.xScale != 1) n["xScale"] = o.xScale.get();
+  if (o.yScale != 1) n["yScale"] = o.yScale.get();
+  if (o.rotation != 0) n["rotation"] = o.rotation.get();
+  if (o.alpha != 1) n["alpha"] = o.alpha.get();
   if (!o.isVisible) n["visible"] = false;
   return n;
 }
