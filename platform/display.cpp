@@ -59,14 +59,17 @@ Affine Affine::inverse() const {
 // ---------------------------------------------------------------- DisplayObject
 
 namespace {
-// Changes of every tree, counted: a change stamps its object and the groups above it.
-std::uint64_t changes = 0;
+// The marks of every tree are counted in rounds: a change stamps its object and the groups
+// above it with the round's number, up to the first already stamped in this round (its groups
+// above are too); what draws a tree starts a new round once it has read the marks.
+std::uint64_t round = 1;
 }  // namespace
 
 void markChanged(DisplayObject& obj) {
-  const std::uint64_t now = ++changes;
-  for (DisplayObject* o = &obj; o; o = o->parent_) o->changedAt_ = now;
+  for (DisplayObject* o = &obj; o && o->changedAt_ != round; o = o->parent_) o->changedAt_ = round;
 }
+
+void markChangesSeen() { ++round; }
 
 void DisplayObject::markRemoved() {
   removed_ = true;

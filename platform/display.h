@@ -84,6 +84,8 @@ class Ref;
 
 // Marks an object changed: see DisplayObject::changedAt.
 void markChanged(DisplayObject& obj);
+// Called by what draws a tree once it has read the marks: changes from then on mark anew.
+void markChangesSeen();
 
 // A property of a display object that its drawing reads. It reads as its value; setting it to
 // another value marks its object changed, so that what draws the tree knows which parts of it
@@ -211,10 +213,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void toFront();
   void toBack();
 
-  // The count of changes of the whole tree at the last change of this object or of anything
-  // under it (its placement, look or children): what draws the tree compares it with the
-  // count it saw to know that a part is as it was. A change marks the object and every group
-  // above it.
+  // When this object or anything under it last changed (its placement, look or children), as
+  // a number that only grows: what draws the tree compares it with the one it saw to know that
+  // a part is as it was. A change marks the object and every group above it.
   std::uint64_t changedAt() const { return changedAt_; }
 
   // Size of the object's own box before its transform (0 for groups).

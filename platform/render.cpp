@@ -258,6 +258,8 @@ bool Renderer::draw(DisplayObject& root, const Letterbox& box) {
     return false;
   }
   drawing_ = ++framesMade;
+  // (Nothing changes while the tree is drawn: what changes after it is seen as new.)
+  markChangesSeen();
   lastRoot_ = &root;
   lastRootChange_ = root.changedAt();
   lastOutW_ = outW_;

@@ -99,6 +99,7 @@ TEST(DisplayTree, AChangeMarksItsObjectAndTheGroupsAboveItAlone) {
        }},
   };
   for (const Case& c : cases) {
+    pf::markChangesSeen();  // as a frame drawn between the changes
     const std::uint64_t otherBefore = other.changedAt(), objectBefore = c.changed->changedAt();
     c.apply();
     EXPECT_GT(c.changed->changedAt(), objectBefore) << c.what;
@@ -111,6 +112,7 @@ TEST(DisplayTree, AChangeMarksItsObjectAndTheGroupsAboveItAlone) {
       EXPECT_EQ(other.changedAt(), otherBefore) << c.what << ": nor is a group beside";
     }
   }
+  pf::markChangesSeen();
   const std::uint64_t before = outer.changedAt();
   rect.x = rect.x;  // what it is already
   text.text = std::string(text.text);
@@ -127,6 +129,7 @@ TEST(DisplayTree, ASpriteIsMarkedOnlyWhenItShowsAnotherFrame) {
   std::uint64_t seen = sprite.changedAt();
   int shown = sprite.frame(), turns = 0;
   for (int i = 0; i < 40; ++i) {  // 800 ms: two turns of four frames
+    pf::markChangesSeen();
     rt->advance(20);
     EXPECT_EQ(sprite.changedAt() != seen, sprite.frame() != shown) << "step " << i << ": marked when another frame shows";
     turns += sprite.frame() != shown;
@@ -135,6 +138,7 @@ TEST(DisplayTree, ASpriteIsMarkedOnlyWhenItShowsAnotherFrame) {
   }
   EXPECT_GE(turns, 6);
   sprite.pause();
+  pf::markChangesSeen();
   const std::uint64_t paused = sprite.changedAt();
   rt->advance(500);
   EXPECT_EQ(sprite.changedAt(), paused);
