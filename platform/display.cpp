@@ -58,18 +58,14 @@ Affine Affine::inverse() const {
 
 // ---------------------------------------------------------------- DisplayObject
 
-namespace {
 // The marks of every tree are counted in rounds: a change stamps its object and the groups
 // above it with the round's number, up to the first already stamped in this round (its groups
 // above are too); what draws a tree starts a new round once it has read the marks.
-std::uint64_t round = 1;
-}  // namespace
-
 void markChanged(DisplayObject& obj) {
-  for (DisplayObject* o = &obj; o && o->changedAt_ != round; o = o->parent_) o->changedAt_ = round;
+  for (DisplayObject* o = &obj; o && o->changedAt_ != markRound; o = o->parent_) o->changedAt_ = markRound;
 }
 
-void markChangesSeen() { ++round; }
+void markChangesSeen() { ++markRound; }
 
 void DisplayObject::markRemoved() {
   removed_ = true;

@@ -84,6 +84,9 @@ class Ref;
 
 // Marks an object changed: see DisplayObject::changedAt.
 void markChanged(DisplayObject& obj);
+// The round of marks (see markChanged in display.cpp): an object marked in it needs no more.
+inline std::uint64_t markRound = 1;
+bool markedThisRound(const DisplayObject& obj);
 // Called by what draws a tree once it has read the marks: changes from then on mark anew.
 void markChangesSeen();
 
@@ -100,7 +103,7 @@ class Marked {
   Marked& operator=(const T& v) {
     if (!(v_ == v)) {
       v_ = v;
-      markChanged(*owner_);
+      if (!markedThisRound(*owner_)) markChanged(*owner_);
     }
     return *this;
   }
@@ -249,6 +252,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   friend class Runtime;
   void markRemoved();
   friend void markChanged(DisplayObject& obj);
+  friend bool markedThisRound(const DisplayObject& obj);
   Kind kind_;
   std::uint64_t changedAt_ = 0;
   Group* parent_ = nullptr;
@@ -326,6 +330,8 @@ template <class T>
 const T* objectas(const DisplayObject* o) {
   return objectas<T>(const_cast<DisplayObject*>(o));
 }
+
+inline bool markedThisRound(const DisplayObject& obj) { return obj.changedAt_ == markRound; }
 
 template <class T>
 Ref<T> DisplayObject::ref() {
