@@ -93,17 +93,20 @@ void markChangesSeen();
 // A property of a display object that its drawing reads. It reads as its value; setting it to
 // another value marks its object changed, so that what draws the tree knows which parts of it
 // changed without looking at each object. It lives in its object: it is neither copied nor
-// moved, and a copy of its value is taken as the value's own type (`float v = obj.x`).
+// moved, and a copy of its value is taken as the value's own type (`float v = obj.x`). It
+// finds its object by its own place in it, which keeps a marked number as small as two.
 template <class T>
 class Marked {
  public:
-  Marked(DisplayObject* owner, T v) : v_(std::move(v)), owner_(owner) {}
+  Marked(DisplayObject* owner, T v)
+      : v_(std::move(v)),
+        at_(static_cast<std::uint32_t>(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(owner))) {}
   Marked(const Marked&) = delete;
   Marked& operator=(const Marked& o) { return *this = o.v_; }
   Marked& operator=(const T& v) {
     if (!(v_ == v)) {
       v_ = v;
-      if (!markedThisRound(*owner_)) markChanged(*owner_);
+      if (!markedThisRound(owner())) markChanged(owner());
     }
     return *this;
   }
@@ -122,12 +125,15 @@ class Marked {
   template <class F>
   void edit(F&& f) {
     f(v_);
-    markChanged(*owner_);
+    markChanged(owner());
   }
 
  private:
+  DisplayObject& owner() const {
+    return *reinterpret_cast<DisplayObject*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - at_);
+  }
   T v_;
-  DisplayObject* owner_;
+  std::uint32_t at_;  // bytes from the object's start
 };
 
 // A marked text (or any value that is not a number) compares and prints as its value; marked
