@@ -284,7 +284,8 @@ const SpriteSequence* Sprite::current() const {
 }
 
 namespace {
-// Marks a sprite changed when the frame it shows is another once the scope ends.
+// Marks a sprite changed when the frame it shows is another once the scope ends (its sequence
+// or its frame set).
 class ShownFrame {
  public:
   explicit ShownFrame(Sprite& s) : s_(s), before_(s.sheetFrame()) {}
@@ -335,7 +336,6 @@ int Sprite::sheetFrame() const {
 
 void Sprite::update(double nowMs) {
   if (!playing_) return;
-  ShownFrame shown(*this);
   const SpriteSequence* s = current();
   if (!s || s->count <= 1) return;
   double perFrame = std::max(1.0, s->time / s->count);
@@ -347,12 +347,16 @@ void Sprite::update(double nowMs) {
   double elapsed = nowMs - startMs_;
   auto step = static_cast<long long>(elapsed / perFrame);
   long long loops = step / s->count;
+  int next = static_cast<int>(step % s->count) + 1;
   if (s->loopCount > 0 && loops >= s->loopCount) {
-    frame_ = s->count;
+    next = s->count;
     playing_ = false;
-    return;
   }
-  frame_ = static_cast<int>(step % s->count) + 1;
+  // (The sequence stays: another frame of it is another picture.)
+  if (next != frame_) {
+    frame_ = next;
+    markChanged(*this);
+  }
 }
 
 float Text::width() const {

@@ -43,6 +43,7 @@ struct Affine {
   Point apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
   Affine operator*(const Affine& o) const;  // this after o
   Affine inverse() const;
+  bool operator==(const Affine&) const = default;
 };
 
 // A fill: a plain colour or a linear gradient between two colours.

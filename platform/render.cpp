@@ -664,7 +664,7 @@ void Renderer::drawGroup(Group& g, const Affine& t, float alpha) {
     // that texture's making and letting go follow each frame's drawing.)
     if (textured_ == textured0) {
       if (fits && !sameAsRecord(*rec, v0, i0, r0)) ++recordsWrong_;
-      record(g, t, alpha, v0, i0, r0, u0);
+      record(g, rec, t, alpha, v0, i0, r0, u0);
     } else if (rec) {
       rec->renderer = 0;
       rec->drawn = 0;
@@ -717,22 +717,21 @@ Renderer::Record* Renderer::recordOf(Group& g) const {
 
 bool Renderer::recordFits(const Record& r, const Group& g, const Affine& t, float alpha) const {
   return r.renderer == id_ && r.changedAt == g.changedAt() && r.releases == releases_ && r.outW == outW_ &&
-         r.outH == outH_ && r.alpha == alpha && r.t.a == t.a && r.t.b == t.b && r.t.c == t.c && r.t.d == t.d &&
-         r.t.tx == t.tx && r.t.ty == t.ty;
+         r.outH == outH_ && r.alpha == alpha && r.t == t;
 }
 
-void Renderer::record(Group& g, const Affine& t, float alpha, std::size_t v0, std::size_t i0, std::size_t r0,
-                      std::size_t u0) {
-  auto* all = static_cast<Records*>(g.drawn_.get());
-  if (!all) {
-    auto made = std::make_shared<Records>();
-    all = made.get();
-    g.drawn_ = std::move(made);
+void Renderer::record(Group& g, Record* rec, const Affine& t, float alpha, std::size_t v0, std::size_t i0,
+                      std::size_t r0, std::size_t u0) {
+  if (!rec) {
+    auto* all = static_cast<Records*>(g.drawn_.get());
+    if (!all) {
+      auto made = std::make_shared<Records>();
+      all = made.get();
+      g.drawn_ = std::move(made);
+    }
+    // In the place of the record drawn longest ago.
+    rec = all->of[0].drawn <= all->of[1].drawn ? &all->of[0] : &all->of[1];
   }
-  // This renderer's record, or the one drawn longest ago.
-  Record* rec = all->of[0].drawn <= all->of[1].drawn ? &all->of[0] : &all->of[1];
-  for (Record& r : all->of)
-    if (r.renderer == id_) rec = &r;
   rec->renderer = id_;
   rec->drawn = drawing_;
   rec->changedAt = g.changedAt();

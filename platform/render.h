@@ -207,7 +207,9 @@ class Renderer {
   };
   Record* recordOf(Group& g) const;
   bool recordFits(const Record& r, const Group& g, const Affine& t, float alpha) const;
-  void record(Group& g, const Affine& t, float alpha, std::size_t v0, std::size_t i0, std::size_t r0, std::size_t u0);
+  // Records the group's drawing in `rec` (this renderer's record), or in a new place.
+  void record(Group& g, Record* rec, const Affine& t, float alpha, std::size_t v0, std::size_t i0, std::size_t r0,
+              std::size_t u0);
   void replay(Record& r);
   bool sameAsRecord(const Record& r, std::size_t v0, std::size_t i0, std::size_t r0) const;
   // Marks a texture's or text's record used by this frame (and by the group being drawn).

@@ -6,11 +6,12 @@
 //
 // With a window the loop runs frames on the slots of a grid at the frame rate, but only on the
 // slots where something is due, and sleeps in between: a screen at rest costs nothing. Due are:
-// input; the next timer (but not one idle for now: `idleWhile`); a playing sprite's next step; a running transition and a steady frame
-// listener (these keep the loop at the frame rate); what `post` queued; and the wake-ups below,
-// through which work that the runtime cannot see for itself asks for its frames. Whatever polls
-// for something outside the loop (a service's poller, an on-demand frame listener, a worker
-// thread's result) must ask, or it is not run again until something else wakes the loop:
+// input; the next timer (but not one idle for now: `idleWhile`); a playing sprite's next step; a
+// running transition and a steady frame listener (these keep the loop at the frame rate); what
+// `post` queued; and the wake-ups below, through which work that the runtime cannot see for
+// itself asks for its frames. Whatever polls for something outside the loop (a service's
+// poller, an on-demand frame listener, a worker thread's result) must ask, or it is not run
+// again until something else wakes the loop:
 // - on the loop's thread, `wantFrame()` asks for the next frame and `wakeAt(ms)` for a frame by
 //   then; either holds until the next frame runs, so a poller or listener that still needs one
 //   asks again each time it runs (services ask when a call changes what they wait for);
