@@ -90,7 +90,6 @@ constexpr std::size_t kManyTriangles = 64;      // still first triangles worth a
 constexpr int kMostWaitDoublings = 5;           // ... twice as long after each refusal past the first, up to 32 times
 constexpr std::size_t kCacheMinTriangles = 24;  // smaller groups are cheaper drawn as they are
 constexpr int kMaxCaches = 4;
-constexpr std::int64_t kCacheUnusedFrames = 60;  // a texture unused this long is let go
 
 }  // namespace
 
@@ -443,6 +442,7 @@ void Renderer::present(bool whole, bool direct) {
     // Whole, from the picture: its triangles are passed over as in a box.
     const bool inBox = !whole || fromUnder;
     if (fromUnder) {
+      underUsedFrame_ = frame_;
       backend_->clip(&box);
       backend_->geometry(under_, SDL_BLENDMODE_NONE, underQuad_.data(), 4, kQuad, 6);
       ++drawCalls_;
@@ -537,25 +537,29 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
     return out;
   }
   const int w = s->w + 2 * kPad, h = s->h + 2 * kPad;
-  Page* page = pages_.empty() ? nullptr : &pages_.back();
-  if (page && page->x + w > pageSize_) {
-    page->x = 0;
-    page->y += page->shelf;
-    page->shelf = 0;
-  }
+  Page* page = nullptr;
+  int px0 = 0, py0 = 0;
+  for (Page& p : pages_)
+    if (p.place(w, h, pageSize_, px0, py0)) {
+      page = &p;
+      break;
+    }
   // Images drawn at one content unit a pixel are a quarter of the "@2x" ones: half a page
   // holds all of them (a smaller page splits a screen's images over two pages: more draw
   // calls and more memory).
   const int pageHeight = box_.scale >= 2 ? pageSize_ : pageSize_ / 2;
-  if (!page || page->y + h > page->h) {
+  if (!page) {
     Page p;
     p.h = std::max(pageHeight, h);
     p.tex = backend_->create(pageSize_, p.h, false);
     if (!p.tex) return out;
     // What lies between the images is never sampled: their repeated edges come first.
+    p.sky.push_back({0, pageSize_, 0});
     pages_.push_back(p);
     page = &pages_.back();
+    px0 = py0 = 0;
   }
+  page->take(px0, py0, w, h);
   // The image with its edge pixels repeated round it, so that filtering at its border
   // reads its own edge as it would on a texture of its own.
   std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -564,17 +568,57 @@ Renderer::Slice Renderer::upload(SDL_Surface* s) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
     for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y * w + x)] = row[std::clamp(x - kPad, 0, s->w - 1)];
   }
-  SDL_Rect r{page->x, page->y, w, h};
+  SDL_Rect r{px0, py0, w, h};
   backend_->update(page->tex, r, px.data(), w * 4);
   const float pw = static_cast<float>(pageSize_), ph = static_cast<float>(page->h);
   out.tex = page->tex;
-  out.u0 = static_cast<float>(page->x + kPad) / pw;
-  out.v0 = static_cast<float>(page->y + kPad) / ph;
-  out.u1 = static_cast<float>(page->x + kPad + s->w) / pw;
-  out.v1 = static_cast<float>(page->y + kPad + s->h) / ph;
-  page->x += w;
-  page->shelf = std::max(page->shelf, h);
+  out.u0 = static_cast<float>(px0 + kPad) / pw;
+  out.v0 = static_cast<float>(py0 + kPad) / ph;
+  out.u1 = static_cast<float>(px0 + kPad + s->w) / pw;
+  out.v1 = static_cast<float>(py0 + kPad + s->h) / ph;
   return out;
+}
+
+bool Renderer::Page::place(int w, int h, int pageW, int& x, int& y) const {
+  bool found = false;
+  int bestBottom = 0;
+  for (std::size_t i = 0; i < sky.size(); ++i) {
+    const int at = sky[i].x;
+    if (at + w > pageW) break;
+    // The image rests on the lowest-reaching run under it.
+    int top = 0;
+    for (std::size_t j = i; j < sky.size() && sky[j].x < at + w; ++j) top = std::max(top, sky[j].y);
+    if (top + h > this->h) continue;
+    if (!found || top + h < bestBottom) {
+      found = true;
+      bestBottom = top + h;
+      x = at;
+      y = top;
+    }
+  }
+  return found;
+}
+
+void Renderer::Page::take(int x, int y, int w, int h) {
+  // The runs under the image give way to one run at its bottom; one cut through keeps its
+  // right-hand part.
+  std::vector<Run> next;
+  next.reserve(sky.size() + 2);
+  for (const Run& r : sky) {
+    if (r.x + r.w <= x || r.x >= x + w) {
+      next.push_back(r);
+      continue;
+    }
+    if (r.x < x) next.push_back({r.x, x - r.x, r.y});
+    if (next.empty() || next.back().x + next.back().w <= x) next.push_back({x, w, y + h});
+    if (r.x + r.w > x + w) next.push_back({x + w, r.x + r.w - (x + w), r.y});
+  }
+  // Neighbours that reach as far merge.
+  sky.clear();
+  for (const Run& r : next) {
+    if (!sky.empty() && sky.back().y == r.y) sky.back().w += r.w;
+    else sky.push_back(r);
+  }
 }
 
 const Renderer::Slice& Renderer::image(const Runtime* owner, int key, const std::string& path, BaseDir dir) {
@@ -827,7 +871,9 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
   const int bx = std::max(0, static_cast<int>(std::floor(minX))), by = std::max(0, static_cast<int>(std::floor(minY)));
   const int bw = std::min(outW_, static_cast<int>(std::ceil(maxX))) - bx;
   const int bh = std::min(outH_, static_cast<int>(std::ceil(maxY))) - by;
-  if (bw <= 0 || bh <= 0) {
+  // A group over more than half the window is left to the frame the window keeps and to the
+  // picture under what moves: its texture would be a second copy of most of the frame.
+  if (bw <= 0 || bh <= 0 || 2L * bw * bh > static_cast<long>(outW_) * outH_) {
     c.refused = true;
     return false;
   }
@@ -884,11 +930,26 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
 }
 
 void Renderer::letGoUnused() {
-  // Textures no group has used for a while go, and so do the records of groups that went.
-  if (frame_ % kCacheUnusedFrames != 0) return;
+  const double now = rt_.now();
+  if (recentCount_ == recent_.size()) {
+    recentFirst_ = (recentFirst_ + 1) % recent_.size();
+    --recentCount_;
+  }
+  recent_[(recentFirst_ + recentCount_++) % recent_.size()] = {frame_, now};
+  while (now - recent_[recentFirst_].at > kUnusedMs) {
+    secondAgoFrame_ = recent_[recentFirst_].frame;
+    recentFirst_ = (recentFirst_ + 1) % recent_.size();
+    --recentCount_;
+  }
+  // A screen at rest keeps no second copy of what lies under what moved on it.
+  if (under_ && unused(underUsedFrame_)) dropUnder();
+  // Textures no group has used for a while go, and so do the records of groups that went
+  // (looked over every quarter of a second, and every so many frames).
+  if (frame_ % kUnusedFrames != 0 && now - lastLetGo_ < kUnusedMs / 4) return;
+  lastLetGo_ = now;
   for (auto it = caches_.begin(); it != caches_.end();) {
     Cache& c = it->second;
-    if (c.tex && frame_ - c.usedFrame > kCacheUnusedFrames) dropCache(c);
+    if (c.tex && unused(c.usedFrame)) dropCache(c);
     if (c.owner.expired()) {
       dropCache(c);
       it = caches_.erase(it);
@@ -905,7 +966,6 @@ void Renderer::releaseUnused() {
   // screen that has gone keeps nothing); drawn again, they are made again. None of them is
   // in the last frame drawn, nor in a group's texture still in use, so no comparison can
   // meet a new texture at a destroyed one's address.
-  auto unused = [this](std::int64_t usedFrame) { return frame_ - usedFrame > kCacheUnusedFrames; };
   std::size_t gone = 0;
   for (auto& byDir : images_)
     for (auto& table : byDir)
@@ -986,6 +1046,7 @@ void Renderer::buildUnder(std::size_t tris, const SDL_Rect& area) {
   backend_->setTarget(before);
   underTris_ = tris;
   underArea_ = area;
+  underUsedFrame_ = frame_;
   const float x0 = static_cast<float>(area.x), y0 = static_cast<float>(area.y);
   const float x1 = static_cast<float>(area.x + area.w), y1 = static_cast<float>(area.y + area.h);
   const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);

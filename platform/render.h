@@ -158,10 +158,19 @@ class Renderer {
     SDL_BlendMode blend;
     int x0, y0, x1, y1;
   };
+  // A page of the atlas. Its images stand on a skyline: each run of columns knows how far
+  // down the images on it reach, and a new image goes where its bottom ends highest, so that
+  // the rows no image has reached (which cost no memory) stay as many as they can.
   struct Page {
     Texture* tex = nullptr;
-    int h = 0;                    // its height (its width is the page size)
-    int x = 0, y = 0, shelf = 0;  // the packing cursor and the current shelf's height
+    int h = 0;  // its height (its width is the page size)
+    struct Run {
+      int x = 0, w = 0, y = 0;  // columns x to x + w are taken down to row y
+    };
+    std::vector<Run> sky;
+    // Where an image of w by h would go (its top left corner), or false when it fits nowhere.
+    bool place(int w, int h, int pageW, int& x, int& y) const;
+    void take(int x, int y, int w, int h);
   };
   // A drawn text: its pixel size, wrap width, alignment and box height.
   using TextKeys = TextCacheKey<int, int, int, int>;
@@ -236,6 +245,11 @@ class Renderer {
   void dropUnder();
   void letGoUnused();
   void releaseUnused();
+  // Whether what the frame `usedFrame` drew last has gone undrawn for a while: for a second,
+  // or for as many frames as a second's at the most.
+  bool unused(std::int64_t usedFrame) const {
+    return frame_ - usedFrame > kUnusedFrames || usedFrame <= secondAgoFrame_;
+  }
   void destroyRetired();
   void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
   void drawText(Text& t, const Affine& tr, float alpha);
@@ -289,6 +303,7 @@ class Renderer {
   Texture* under_ = nullptr;
   std::size_t underTris_ = 0;
   SDL_Rect underArea_{0, 0, 0, 0};
+  std::int64_t underUsedFrame_ = 0;  // the last frame drawn from it
   std::array<SDL_Vertex, 4> underQuad_{};
   // The last few frames drawn again in part: the first triangles each kept, and the boxes drawn.
   std::array<std::size_t, 8> stillHeads_{};
@@ -323,6 +338,19 @@ class Renderer {
   std::uint64_t drawing_ = 0;  // the count of all renderers' frames at this one's frame
   std::uint64_t releases_ = 0;
   std::vector<std::int64_t*> used_;
+  // The last frames, with when each was drawn (the runtime's clock): a screen at rest draws
+  // few, and what it no longer shows is let go all the same. (Those before them are older
+  // than the frames counted, and let go by their count.)
+  static constexpr std::int64_t kUnusedFrames = 60;
+  static constexpr double kUnusedMs = 1000;
+  struct FrameAt {
+    std::int64_t frame = 0;
+    double at = 0;
+  };
+  std::array<FrameAt, kUnusedFrames + 4> recent_{};
+  std::size_t recentFirst_ = 0, recentCount_ = 0;
+  std::int64_t secondAgoFrame_ = 0;  // the newest frame drawn over a second ago
+  double lastLetGo_ = 0;
   long textured_ = 0;
   // The last tree drawn, as it was then.
   const DisplayObject* lastRoot_ = nullptr;

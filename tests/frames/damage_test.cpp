@@ -206,6 +206,12 @@ TEST(PartialRedraw, APictureOfTheStillUnderlayerStandsInForItExactly) {
   EXPECT_EQ(under[59], 164u) << "made again once all were still";
   const SDL_Rect area = t.part.renderer->underArea();
   EXPECT_LT(static_cast<long>(area.w) * area.h, 480L * 720 / 8) << "only round the pulse";
+  // Once nothing has moved for a second, the picture is let go.
+  EXPECT_EQ(t.frame(s.rt), -1) << "nothing changed";
+  EXPECT_GT(t.part.renderer->underTriangles(), 0u);
+  s.rt.advance(1100);
+  EXPECT_EQ(t.frame(s.rt), -1);
+  EXPECT_EQ(t.part.renderer->underTriangles(), 0u) << "a screen at rest keeps no second copy of its underlayer";
 }
 
 // A group that has not changed is drawn again from the record of its last drawing, without

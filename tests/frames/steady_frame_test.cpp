@@ -217,21 +217,22 @@ TEST(UnchangedFrame, ChangesOutsideTheWindowOrInvisibleDrawNothing) {
 
 namespace {
 
-// A still group over the whole window (an opaque backdrop with a few shapes on it) and a
-// spinner outside it that changes every frame.
+// A still group over a good part of the window (an opaque panel of 240 by 300 with a few
+// shapes on it) and a spinner outside it that changes every frame.
 struct StillScene : Scene {
   pf::Group& back = rt.stage().add<pf::Group>();
-  pf::Rect& ground = back.add<pf::Rect>(320, 480);
+  pf::Rect& ground;
   std::vector<pf::Rect*> tiles;
   pf::Rect& spinner = rt.stage().add<pf::Rect>(10, 10);
-  explicit StillScene(bool raster) : Scene(raster) {
+  explicit StillScene(bool raster, float groundW = 240, float groundH = 300)
+      : Scene(raster), ground(back.add<pf::Rect>(groundW, groundH)) {
     ground.x = 160;
     ground.y = 240;
     ground.setFillColor(0.2f, 0.2f, 0.6f);
     for (int i = 0; i < 10; ++i) {
       pf::Rect& t = back.add<pf::Rect>(20, 20);
-      t.x = 20 + 30 * static_cast<float>(i);
-      t.y = 100;
+      t.x = 60 + 22 * static_cast<float>(i);
+      t.y = 120;
       t.setFillColor(1, 1, 0);
       tiles.push_back(&t);
     }
@@ -254,9 +255,9 @@ class CachedGroup : public ::testing::TestWithParam<bool> {};
 TEST_P(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
   StillScene s(GetParam());
   EXPECT_EQ(s.frames(5), 0) << "not still for long enough yet";
-  const Uint32 before = s.pixel(20, 100), ground = s.pixel(160, 300);
+  const Uint32 before = s.pixel(60, 120), ground = s.pixel(160, 300);
   EXPECT_EQ(s.frames(60), 1);
-  EXPECT_EQ(s.pixel(20, 100), before) << "the texture shows what the group showed";
+  EXPECT_EQ(s.pixel(60, 120), before) << "the texture shows what the group showed";
   EXPECT_EQ(s.pixel(160, 300), ground);
 
   struct Change {
@@ -264,10 +265,16 @@ TEST_P(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
     std::function<void()> apply;
     int x, y;  // a pixel that shows it
   } changes[] = {
-      {"a tile's colour", [&] { s.tiles[0]->setFillColor(1, 0, 0); }, 20, 100},
-      {"a tile moved", [&] { s.tiles[1]->y += 40; }, 50, 140},
-      {"a tile hidden", [&] { s.tiles[2]->isVisible = false; }, 80, 100},
-      {"a tile added", [&] { s.back.add<pf::Rect>(20, 20).x = 160; }, 160, 0},
+      {"a tile's colour", [&] { s.tiles[0]->setFillColor(1, 0, 0); }, 60, 120},
+      {"a tile moved", [&] { s.tiles[1]->y += 40; }, 82, 160},
+      {"a tile hidden", [&] { s.tiles[2]->isVisible = false; }, 104, 120},
+      {"a tile added",
+       [&] {
+         pf::Rect& t = s.back.add<pf::Rect>(20, 20);
+         t.x = 160;
+         t.y = 300;
+       },
+       160, 300},
   };
   for (auto& c : changes) {
     const Uint32 was = s.pixel(c.x, c.y);
@@ -279,15 +286,30 @@ TEST_P(CachedGroup, AStillGroupIsDrawnFromItsTextureAndRedrawnWhenItChanges) {
     EXPECT_EQ(s.pixel(c.x, c.y), now) << c.what;
   }
 
-  // Moved down, the group no longer covers its box (the tile added at the top stands out
-  // of the ground): no longer opaque, it is drawn as it is, and cached again once it is back.
-  const Uint32 was = s.pixel(110, 112);
-  s.back.y += 5;
+  // With a tile standing out above the ground the group no longer covers its box: no longer
+  // opaque, it is drawn as it is, and cached again once the tile is back.
+  const Uint32 was = s.pixel(126, 120);
+  s.tiles[3]->y = 76;
   EXPECT_EQ(s.frames(60), 0);
-  EXPECT_NE(s.pixel(110, 112), was);
-  s.back.y -= 5;
+  EXPECT_NE(s.pixel(126, 120), was);
+  s.tiles[3]->y = 120;
   EXPECT_EQ(s.frames(60), 1);
-  EXPECT_EQ(s.pixel(110, 112), was);
+  EXPECT_EQ(s.pixel(126, 120), was);
+}
+
+// A still group over most of the window gets no texture of its own: the window keeps the
+// frame already, and under a small change the picture of the still first triangles stands in
+// for it (a second window's worth of pixels for the group would be mostly the frame again).
+TEST_P(CachedGroup, AGroupOverMostOfTheWindowIsLeftToTheFrame) {
+  StillScene s(GetParam(), 320, 480);
+  s.frames(1);
+  const Uint32 tile = s.pixel(60, 120), ground = s.pixel(160, 300);
+  EXPECT_EQ(s.frames(90), 0);
+  EXPECT_EQ(s.pixel(60, 120), tile);
+  EXPECT_EQ(s.pixel(160, 300), ground);
+  if (GetParam()) {
+    EXPECT_GT(s.renderer->underTriangles(), 0u) << "the still group under the spinner, as a picture";
+  }
 }
 
 TEST_P(CachedGroup, AGroupThatDoesNotCoverItsBoxIsDrawnAsItIs) {
@@ -295,7 +317,7 @@ TEST_P(CachedGroup, AGroupThatDoesNotCoverItsBoxIsDrawnAsItIs) {
   s.ground.removeSelf();  // the tiles alone leave gaps in their box
   s.frames(60);
   EXPECT_EQ(s.renderer->cachedGroups(), 0);
-  EXPECT_EQ(s.pixel(20, 100) & 0x00ffffffu, 0x0000ffffu) << "the tile still shows, yellow";
+  EXPECT_EQ(s.pixel(60, 120) & 0x00ffffffu, 0x0000ffffu) << "the tile still shows, yellow";
 }
 
 TEST(CachedGroupLetGo, TheRestOfTheFrameStaysAsItWas) {

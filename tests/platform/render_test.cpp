@@ -515,8 +515,93 @@ TEST(Images, TextsAndLargeImagesNoFrameDrawsAreLetGo) {
   EXPECT_EQ(live.size(), withScreen);
   EXPECT_EQ(shown(), before) << "made again, they draw the same";
 
+  // A screen at rest draws few frames: what it no longer shows goes a second after all the same.
+  screen.clear();
+  frames(2);
+  EXPECT_EQ(live.size(), withScreen) << "drawn two frames ago";
+  rt->advance(1100);
+  frames(2);
+  EXPECT_EQ(live.size(), withScreen - 2) << "a second later, with hardly a frame drawn";
+
   renderer.reset();
   EXPECT_TRUE(live.empty());
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+namespace {
+
+// The rasterizer with a small atlas page, noting where each image is put on it.
+class PlacingBackend : public CountingBackend {
+ public:
+  PlacingBackend(std::unique_ptr<pf::Backend> inner, std::set<pf::Texture*>& live, std::vector<SDL_Rect>& placed,
+                 std::set<pf::Texture*>& pages)
+      : CountingBackend(std::move(inner), live), placed_(placed), pages_(pages) {}
+  void update(pf::Texture* t, const SDL_Rect& part, const void* px, int pitch) override {
+    placed_.push_back(part);
+    pages_.insert(t);
+    CountingBackend::update(t, part, px, pitch);
+  }
+  int maxTextureSize() const override { return 516; }  // room for one image of 512 and its edges
+
+ private:
+  std::vector<SDL_Rect>& placed_;
+  std::set<pf::Texture*>& pages_;
+};
+
+// Rows of an atlas page that no image reaches cost no memory, so images fill a page from the
+// top: short ones go beside a tall one, not in a row below it, and none overlaps another.
+TEST(Images, ShortImagesGoBesideATallOneOnTheAtlasPage) {
+  TempDir res("res");
+  auto colour = [](int i) { return 0x10000000u * static_cast<Uint32>(i + 1) | 0x0080ffu; };  // 0xRRGGBBAA
+  writePng(res.file("tall.png"), 100, 300, [&](int, int) { return colour(10); });
+  for (int i = 0; i < 10; ++i) writePng(res.file("short" + std::to_string(i) + ".png"), 100, 50, [&](int, int) { return colour(i); });
+  Headless rt(res.path());
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_XRGB8888);
+  std::set<pf::Texture*> live;
+  std::vector<SDL_Rect> placed;
+  std::set<pf::Texture*> pages;
+  pf::ImageCache cache;
+  auto renderer = std::make_unique<pf::Renderer>(
+      *rt, std::make_unique<PlacingBackend>(pf::surfaceRaster(surface, true), live, placed, pages), cache);
+  struct Shown {
+    float x, y;
+    Uint32 colour;
+  };
+  std::vector<Shown> shown;
+  auto& tall = rt->stage().add<pf::Image>("tall.png", 20, 60);
+  tall.x = 20;
+  tall.y = 40;
+  shown.push_back({20, 40, colour(10)});
+  for (int i = 0; i < 10; ++i) {
+    auto& im = rt->stage().add<pf::Image>("short" + std::to_string(i) + ".png", 20, 10);
+    im.x = 60 + 30 * static_cast<float>(i % 5);
+    im.y = 40 + 20 * static_cast<float>(i / 5);
+    shown.push_back({im.x, im.y, colour(i)});
+  }
+  renderer->draw(rt->stage(), pf::Letterbox::fit(320, 480));
+
+  ASSERT_EQ(placed.size(), 11u);
+  EXPECT_EQ(pages.size(), 1u) << "a page as tall as the tall image holds them all";
+  int bottom = 0;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const SDL_Rect& a = placed[i];
+    EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 516) << "image " << i << " on the page";
+    bottom = std::max(bottom, a.y + a.h);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(SDL_HasIntersection(&a, &placed[j])) << "images " << j << " and " << i;
+  }
+  EXPECT_EQ(bottom, 304) << "the ten short ones (54 rows each with their edges) stand beside the tall one";
+
+  std::vector<std::uint32_t> px;
+  ASSERT_TRUE(renderer->backend().read(px));
+  for (const Shown& s : shown) {
+    const auto* p = reinterpret_cast<const Uint8*>(&px[static_cast<std::size_t>(s.y) * 320 + static_cast<std::size_t>(s.x)]);
+    EXPECT_EQ(p[0], static_cast<Uint8>(s.colour >> 24)) << "at " << s.x << "," << s.y;
+    EXPECT_EQ(p[1], static_cast<Uint8>(s.colour >> 16));
+    EXPECT_EQ(p[2], static_cast<Uint8>(s.colour >> 8));
+  }
+  renderer.reset();
   SDL_FreeSurface(surface);
 }
 
