@@ -929,18 +929,14 @@ bool Renderer::buildCache(Cache& c, std::size_t v0, std::size_t i0, std::size_t 
   return true;
 }
 
+bool Renderer::unused(std::int64_t usedFrame) const {
+  return frame_ - usedFrame > kUnusedFrames ||
+         rt_.now() - drawnAt_[static_cast<std::size_t>(usedFrame) % drawnAt_.size()] > kUnusedMs;
+}
+
 void Renderer::letGoUnused() {
   const double now = rt_.now();
-  if (recentCount_ == recent_.size()) {
-    recentFirst_ = (recentFirst_ + 1) % recent_.size();
-    --recentCount_;
-  }
-  recent_[(recentFirst_ + recentCount_++) % recent_.size()] = {frame_, now};
-  while (now - recent_[recentFirst_].at > kUnusedMs) {
-    secondAgoFrame_ = recent_[recentFirst_].frame;
-    recentFirst_ = (recentFirst_ + 1) % recent_.size();
-    --recentCount_;
-  }
+  drawnAt_[static_cast<std::size_t>(frame_) % drawnAt_.size()] = now;
   // A screen at rest keeps no second copy of what lies under what moved on it.
   if (under_ && unused(underUsedFrame_)) dropUnder();
   // Textures no group has used for a while go, and so do the records of groups that went

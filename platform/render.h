@@ -247,9 +247,7 @@ class Renderer {
   void releaseUnused();
   // Whether what the frame `usedFrame` drew last has gone undrawn for a while: for a second,
   // or for as many frames as a second's at the most.
-  bool unused(std::int64_t usedFrame) const {
-    return frame_ - usedFrame > kUnusedFrames || usedFrame <= secondAgoFrame_;
-  }
+  bool unused(std::int64_t usedFrame) const;
   void destroyRetired();
   void drawImage(DisplayObject& obj, const Affine& t, float alpha, const Slice& s, float f0, float f1);
   void drawText(Text& t, const Affine& tr, float alpha);
@@ -338,18 +336,12 @@ class Renderer {
   std::uint64_t drawing_ = 0;  // the count of all renderers' frames at this one's frame
   std::uint64_t releases_ = 0;
   std::vector<std::int64_t*> used_;
-  // The last frames, with when each was drawn (the runtime's clock): a screen at rest draws
-  // few, and what it no longer shows is let go all the same. (Those before them are older
-  // than the frames counted, and let go by their count.)
+  // When each of the last frames was drawn (the runtime's clock), by frame number: a screen at
+  // rest draws few, and what it no longer shows is let go all the same. (Frames before them
+  // are older than the frames counted, and what they drew last is let go by its count.)
   static constexpr std::int64_t kUnusedFrames = 60;
   static constexpr double kUnusedMs = 1000;
-  struct FrameAt {
-    std::int64_t frame = 0;
-    double at = 0;
-  };
-  std::array<FrameAt, kUnusedFrames + 4> recent_{};
-  std::size_t recentFirst_ = 0, recentCount_ = 0;
-  std::int64_t secondAgoFrame_ = 0;  // the newest frame drawn over a second ago
+  std::array<double, kUnusedFrames + 1> drawnAt_{};
   double lastLetGo_ = 0;
   long textured_ = 0;
   // The last tree drawn, as it was then.
